@@ -1,0 +1,62 @@
+/*
+ * Velmar libm: binary64 kernels of the complex functions.
+ *
+ * Callable from C (the complex argument is a double _Complex) and from C++
+ * (a std::complex<double>); both are two doubles, real part first, passed
+ * by value, so the two declarations name the same function.
+ *
+ * The kernels hold no state, allocate nothing, are reentrant, and report no
+ * errors: NaNs, infinities and signed zeros pass through the arithmetic.
+ * They never read or change errno or the floating-point environment; only
+ * the exponential and hyperbolic functions that _cchshl calls may set them.
+ */
+#ifndef VELMAR_SUBRL_H
+#define VELMAR_SUBRL_H
+
+#ifdef __cplusplus
+#include <complex>
+typedef std::complex<double> velmar_complex;
+extern "C" {
+#else
+typedef double _Complex velmar_complex;
+#endif
+
+/*
+ * cosh x into *c and sinh x into *s.  c and s must be valid; when they are
+ * the same object it ends up holding sinh x for |x| <= 0.5 and cosh x above.
+ * |x| <= 0.5: the platform's cosh and sinh.  Otherwise one exponential:
+ * (e^x +- e^-x)/2, within 1 ulp for ordinary x; above 709.78 (where e^x
+ * overflows) within 2 ulp, +inf only beyond 710.4759 where cosh overflows.
+ * NaN -> NaN, NaN; +inf -> +inf, +inf; -inf -> +inf, -inf (division-by-zero
+ * flag); x = -0 -> 1, -0.
+ */
+void _cchshl(double x, double *c, double *s);
+
+/*
+ * x - n*pi, n the quotient x/pi rounded half away from zero (for |x/pi|
+ * below 2^52, bar +-0.49999999999999994 which get +-1), removed in three
+ * fused steps with pi split into three constants whose sum falls short of
+ * pi by about 1.22e-16, so the result is low by about n*1.22e-16.
+ * Result within about +-pi/2 for moderate x; for |x/pi| from 2^52 up the
+ * multiple is the rounded quotient itself, and the result may reach +-1609.
+ * +-0 -> +-0, +-inf -> +-inf, NaN -> NaN.  Raises no invalid flag.
+ */
+double _redupil(double x);
+
+/*
+ * The power series of cosh(2|Im z|) - cos r, r = _redupil(2|Re z|):
+ * cosh(2 Im z) + cos(2 Re z) (tan denominator) when the removed multiple
+ * of pi is odd, cosh(2 Im z) - cos(2 Re z) (cot denominator) when it is
+ * even, accurate where the direct formula cancels.  Depends only on |Re z|
+ * and |Im z|.  z = 0 -> +0; NaN in either part -> NaN; infinite real part
+ * -> NaN; infinite imaginary part with finite real part -> +inf.  Finite
+ * up to |Im z| of about 355.2 (where cosh(2 Im z) overflows).  No useful
+ * accuracy for |Re z| above about 1.4e16.
+ */
+double _ctansl(velmar_complex z);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VELMAR_SUBRL_H */

@@ -1,0 +1,10 @@
+// _expl, _coshl, _sinhl for platforms that do not provide them: forwards to
+// the binary64 exp, cosh and sinh of the C library, errno and flags as
+// those set them.
+#include "velmar_platform.h"
+
+#include <cmath>
+
+extern "C" double _expl(double x) { return std::exp(x); }
+extern "C" double _coshl(double x) { return std::cosh(x); }
+extern "C" double _sinhl(double x) { return std::sinh(x); }

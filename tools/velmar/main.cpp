@@ -1,0 +1,263 @@
+// velmar: evaluate the complex kernels from the command line.
+//
+//   velmar cchshl X        cosh X and sinh X
+//   velmar redupil X       X less a multiple of pi
+//   velmar ctansl RE IM    the tan/cot denominator series of RE + IM i
+//   velmar demo            the kernels on a set of telling arguments
+//
+// Every number is printed as the shortest decimal that reads back to it and
+// as its 64-bit pattern.  Bad input: one line on stderr, exit status 2.
+
+#include "velmar_subrl.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+
+const char USAGE[] =
+    "usage: velmar COMMAND [ARG...]\n"
+    "\n"
+    "commands:\n"
+    "  cchshl X        cosh X and sinh X\n"
+    "  redupil X       X less the multiple of pi nearest to it\n"
+    "  ctansl RE IM    the denominator series of complex tan/cot at RE + IM i\n"
+    "  demo            the three kernels on a dozen telling arguments\n"
+    "\n"
+    "A number is one of:\n"
+    "  decimal         1.5  -2  1e-300\n"
+    "  hex float       0x1.8p+1  -0x1p-1074   (the p exponent is required)\n"
+    "  special         inf  -inf  infinity  nan  -nan\n"
+    "  bit pattern     bits:3FF8000000000000   (exactly 16 hex digits)\n"
+    "\n"
+    "Each result is printed as NAME DECIMAL BITS, the decimal being the\n"
+    "shortest one that reads back to the same double.\n";
+
+std::uint64_t bits_of(double v)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+double from_bits(std::uint64_t u)
+{
+    double v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+// The word as it can be shown on one line: printable ASCII kept, anything
+// else as \xHH, long words cut.
+std::string shown(std::string_view w)
+{
+    constexpr std::size_t max_shown = 40;
+    std::string out;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        if (i == max_shown) {
+            out += "...";
+            break;
+        }
+        unsigned char ch = static_cast<unsigned char>(w[i]);
+        if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
+            out += static_cast<char>(ch);
+        } else {
+            char buf[5];
+            std::snprintf(buf, sizeof buf, "\\x%02X", ch);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+[[noreturn]] void fail(const std::string &msg)
+{
+    std::fprintf(stderr, "velmar: %s\n", msg.c_str());
+    std::exit(EXIT_USAGE);
+}
+
+bool is_hex_digit(char ch)
+{
+    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+}
+
+// One argument as a double, or nothing when it is not a number in one of
+// the forms of the usage text.
+std::optional<double> parse_number(std::string_view w)
+{
+    constexpr std::string_view bits_prefix = "bits:";
+    if (w.substr(0, bits_prefix.size()) == bits_prefix) {
+        std::string_view h = w.substr(bits_prefix.size());
+        if (h.size() != 16)
+            return std::nullopt;
+        std::uint64_t u = 0;
+        for (char ch : h) {
+            if (!is_hex_digit(ch))
+                return std::nullopt;
+            u = u << 4 | static_cast<std::uint64_t>(std::stoi(std::string(1, ch), nullptr, 16));
+        }
+        return from_bits(u);
+    }
+
+    if (w.empty() || w.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::string_view body = w;
+    if (body[0] == '+' || body[0] == '-')
+        body.remove_prefix(1);
+    if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.' ||
+                          body[0] == 'i' || body[0] == 'I' || body[0] == 'n' || body[0] == 'N'))
+        return std::nullopt;
+    // A hex integer such as 0x3FF0000000000000 would read as a huge value,
+    // not as a bit pattern: hex floats must carry their exponent.
+    bool hex = body.size() > 1 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X');
+    if (hex && body.find_first_of("pP") == std::string_view::npos)
+        return std::nullopt;
+
+    std::string s(w);
+    char *end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+double number_arg(const char *cmd, const char *word)
+{
+    std::optional<double> v = parse_number(word);
+    if (!v)
+        fail(std::string(cmd) + ": '" + shown(word) + "' is not a number (see velmar --help)");
+    return *v;
+}
+
+void need_args(const char *cmd, int have, int want, const char *names)
+{
+    if (have != want)
+        fail(std::string(cmd) + ": expected " + std::to_string(want) + " argument" +
+             (want == 1 ? "" : "s") + " (" + names + "), got " + std::to_string(have));
+}
+
+std::string decimal(double v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string hex_bits(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%016llX", static_cast<unsigned long long>(bits_of(v)));
+    return buf;
+}
+
+void print_value(const char *indent, const char *name, double v)
+{
+    std::printf("%s%-8s %-24s %s\n", indent, name, decimal(v).c_str(), hex_bits(v).c_str());
+}
+
+void show_cchshl(const char *indent, double x)
+{
+    double c, s;
+    _cchshl(x, &c, &s);
+    print_value(indent, "cosh", c);
+    print_value(indent, "sinh", s);
+}
+
+void show_redupil(const char *indent, double x)
+{
+    print_value(indent, "redupil", _redupil(x));
+}
+
+void show_ctansl(const char *indent, double re, double im)
+{
+    print_value(indent, "ctansl", _ctansl(velmar_complex{re, im}));
+}
+
+struct DemoCase {
+    const char *what;
+    char kernel;  // 'c' cchshl, 'r' redupil, 't' ctansl
+    double a, b;
+};
+
+int demo()
+{
+    const double nan = std::nan("");
+    const double inf = INFINITY;
+    const DemoCase cases[] = {
+        {"cchshl 1: an ordinary argument, one exponential", 'c', 1.0, 0},
+        {"cchshl 0.5: the branch edge, the platform's cosh and sinh", 'c', 0.5, 0},
+        {"cchshl -inf: cosh +inf, sinh -inf", 'c', -inf, 0},
+        {"cchshl 710: finite although e^710 overflows (was +inf)", 'c', 710.0, 0},
+        {"redupil 3: multiple 1", 'r', 3.0, 0},
+        {"redupil 7.853981633974483: quotient 2.5, rounded away from zero to 3", 'r',
+         7.853981633974483, 0},
+        {"redupil 1e6: multiple 318310, exact thanks to fused steps", 'r', 1.0e6, 0},
+        {"redupil 3e19: quotient beyond 64-bit integers, taken as it stands", 'r', 3.0e19, 0},
+        {"redupil nan: NaN, no invalid flag", 'r', nan, 0},
+        {"ctansl 1+1i: an ordinary argument", 't', 1.0, 1.0},
+        {"ctansl 1.5707963267948966: the pole of tan, no cancellation", 't', 1.5707963267948966, 0},
+        {"ctansl 0: the pole of cot", 't', 0.0, 0.0},
+        {"ctansl 0.1+0.1i: the diagonal (was 0.04000000000000001)", 't', 0.1, 0.1},
+        {"ctansl 32i: the factorial overflows in the last pass (was NaN)", 't', 0.0, 32.0},
+        {"ctansl 100i: the powers overflow, cosh 200 does not (was +inf)", 't', 0.0, 100.0},
+    };
+    for (const DemoCase &k : cases) {
+        std::printf("%s\n", k.what);
+        switch (k.kernel) {
+        case 'c': show_cchshl("  ", k.a); break;
+        case 'r': show_redupil("  ", k.a); break;
+        default: show_ctansl("  ", k.a, k.b); break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fputs(USAGE, stderr);
+        return EXIT_USAGE;
+    }
+    const char *cmd = argv[1];
+    int nargs = argc - 2;
+    char **args = argv + 2;
+
+    if (std::strcmp(cmd, "--help") == 0 || std::strcmp(cmd, "-h") == 0 ||
+        std::strcmp(cmd, "help") == 0) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (std::strcmp(cmd, "cchshl") == 0) {
+        need_args(cmd, nargs, 1, "X");
+        show_cchshl("", number_arg(cmd, args[0]));
+        return 0;
+    }
+    if (std::strcmp(cmd, "redupil") == 0) {
+        need_args(cmd, nargs, 1, "X");
+        show_redupil("", number_arg(cmd, args[0]));
+        return 0;
+    }
+    if (std::strcmp(cmd, "ctansl") == 0) {
+        need_args(cmd, nargs, 2, "RE IM");
+        double re = number_arg(cmd, args[0]);
+        double im = number_arg(cmd, args[1]);
+        show_ctansl("", re, im);
+        return 0;
+    }
+    if (std::strcmp(cmd, "demo") == 0) {
+        need_args(cmd, nargs, 0, "none");
+        return demo();
+    }
+    fail("unknown command '" + shown(cmd) + "' (see velmar --help)");
+}
