@@ -25,6 +25,9 @@ static_assert(sizeof(velmar_complex) == 2 * sizeof(double),
 // Largest x whose exponential is finite.
 static constexpr double EXP_MAX_ARG = 0x1.62e42fefa39efp+9;  // 709.782712893384
 
+// Largest x whose hyperbolic cosine is finite.
+static constexpr double COSH_MAX_ARG = 0x1.633ce8fb9f87dp+9;  // 710.4758600739439
+
 // pi in three pieces for the reduction.  DP1 is the double nearest pi; the
 // sum DP1 + DP2 + DP3 falls short of pi by about 1.2229800505636490e-16.
 static constexpr double DP1 = 0x1.921fb54442d18p+1;     // 3.141592653589793
@@ -90,7 +93,7 @@ extern "C" double _redupil(double x)
 // (a NaN quotient ends it, an infinite one does not).  172! overflows in
 // pass 43: that term is not added and the loop ends there.  A sum that
 // overflows with Im z finite means cosh(2 Im z) dwarfs cos r, and that is
-// the result.
+// the result; beyond COSH_MAX_ARG it is +inf, returned without a call.
 extern "C" double _ctansl(velmar_complex z)
 {
     double x = std::fabs(z.real() + z.real());
@@ -130,7 +133,10 @@ extern "C" double _ctansl(velmar_complex z)
             break;
     }
 
-    if (std::isinf(d) && !std::signbit(d) && std::isfinite(z.imag()))
-        return _coshl(std::fabs(z.imag() + z.imag()));
+    if (std::isinf(d) && !std::signbit(d) && std::isfinite(z.imag())) {
+        y = std::fabs(z.imag() + z.imag());
+        if (std::islessequal(y, COSH_MAX_ARG))
+            return _coshl(y);
+    }
     return d;
 }
