@@ -1,0 +1,41 @@
+/* The kernels called from C through the header, the complex argument a
+ * double _Complex passed by value. */
+#include "velmar_subrl.h"
+
+#include <complex.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+static uint64_t bits(double v)
+{
+    uint64_t u;
+    memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+static int check(const char *what, double got, uint64_t want)
+{
+    if (bits(got) == want)
+        return 0;
+    printf("%s: got 0x%016llX, want 0x%016llX\n", what, (unsigned long long)bits(got),
+           (unsigned long long)want);
+    return 1;
+}
+
+int main(void)
+{
+    int failures = 0;
+    double c, s;
+    _cchshl(2.0, &c, &s);
+    failures += check("cchshl(2) cosh", c, 0x400E18FA0DF2D9BCu);
+    failures += check("cchshl(2) sinh", s, 0x400D03CF63B6E1A0u);
+    failures += check("redupil(3)", _redupil(3.0), 0xBFC21FB54442D180u);
+    /* Real and imaginary parts in their places: 1.5 + 0.1i, then 0.1 + 1.5i. */
+    failures += check("ctansl(1.5+0.1i)", _ctansl(CMPLX(1.5, 0.1)), 0x3F9ECBC95BBEECE3u);
+    failures += check("ctansl(0+5i)", _ctansl(CMPLX(0.0, 5.0)), 0x40C5821DD053712Cu);
+    failures += check("ctansl(0.75)", _ctansl(0.75), 0x3FEDBC85560740CCu);
+    if (failures == 0)
+        printf("c abi: all calls matched\n");
+    return failures != 0;
+}

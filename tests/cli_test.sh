@@ -1,0 +1,62 @@
+#!/bin/sh
+# The velmar evaluator: results with their bits, the accepted number forms,
+# and the one-line error with exit status 2 for every kind of bad input.
+velmar=$1
+fails=0
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+
+# expect_out "ARGS" "TEXT": exit 0 and TEXT among the output lines.
+expect_out() {
+    # shellcheck disable=SC2086
+    if ! $velmar $1 >"$out" 2>"$err" || ! grep -qF -- "$2" "$out"; then
+        echo "FAIL: velmar $1: expected '$2', got:"; cat "$out" "$err"; fails=$((fails + 1))
+    fi
+}
+
+# expect_error WORD ARGS...: exit 2, nothing on stdout, one line on stderr
+# naming WORD.
+expect_error() {
+    word=$1; shift
+    "$velmar" "$@" >"$out" 2>"$err"
+    rc=$?
+    if [ "$rc" -ne 2 ] || [ -s "$out" ] || [ "$(wc -l <"$err")" -ne 1 ] || ! grep -qF -- "$word" "$err"; then
+        echo "FAIL: velmar $*: expected exit 2 and one line naming '$word', got exit $rc:"
+        cat "$out" "$err"; fails=$((fails + 1))
+    fi
+}
+
+expect_out "ctansl 0.1 0.1" "ctansl   0.04000017777783422      0x3FA47AE73EC7ABF9"
+expect_out "cchshl 1" "cosh     1.5430806348152437       0x3FF8B07551D9F550"
+expect_out "cchshl 1" "sinh     1.1752011936438014       0x3FF2CD9FC44EB982"
+expect_out "redupil 3" "0xBFC21FB54442D180"
+# The same argument in every accepted form.
+expect_out "redupil 0x1.8p+1" "0xBFC21FB54442D180"
+expect_out "redupil bits:4008000000000000" "0xBFC21FB54442D180"
+expect_out "redupil +3e0" "0xBFC21FB54442D180"
+expect_out "redupil -inf" "-inf                     0xFFF0000000000000"
+expect_out "redupil nan" "0x7FF8000000000000"
+expect_out "ctansl 0 bits:403EFC1B51CE100A" "ctansl   4.092778699936116e+26"
+expect_out "demo" "cchshl 710"
+expect_out "--help" "usage: velmar"
+
+expect_error "abc" redupil abc
+expect_error "3x" redupil 3x
+expect_error "1.5 " cchshl "1.5 "
+expect_error "''" cchshl ""
+expect_error "0x3FF0000000000000" redupil 0x3FF0000000000000
+expect_error "bits:3FF" redupil bits:3FF
+expect_error "bits:3FF000000000000G" redupil bits:3FF000000000000G
+expect_error "cchshl" cchshl
+expect_error "cchshl" cchshl 1 2
+expect_error "ctansl" ctansl 1
+expect_error "zz" ctansl 1 zz
+expect_error "frobnicate" frobnicate 1
+expect_error "demo" demo extra
+
+# No command at all: the usage on stderr, exit 2.
+"$velmar" >"$out" 2>"$err"
+[ $? -eq 2 ] && grep -q usage "$err" || { echo "FAIL: no arguments"; fails=$((fails + 1)); }
+
+[ "$fails" -eq 0 ] && echo "cli: all cases passed"
+exit "$fails"
