@@ -2,7 +2,6 @@
  * double _Complex passed by value. */
 #include "velmar_subrl.h"
 
-#include <complex.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -23,6 +22,16 @@ static int check(const char *what, double got, uint64_t want)
     return 1;
 }
 
+/* A complex value laid out as C defines it: an array of two doubles, real
+ * part first.  (CMPLX is not in every C library.) */
+static double _Complex cx(double re, double im)
+{
+    union { double _Complex z; double part[2]; } u;
+    u.part[0] = re;
+    u.part[1] = im;
+    return u.z;
+}
+
 int main(void)
 {
     int failures = 0;
@@ -32,8 +41,8 @@ int main(void)
     failures += check("cchshl(2) sinh", s, 0x400D03CF63B6E1A0u);
     failures += check("redupil(3)", _redupil(3.0), 0xBFC21FB54442D180u);
     /* Real and imaginary parts in their places: 1.5 + 0.1i, then 0.1 + 1.5i. */
-    failures += check("ctansl(1.5+0.1i)", _ctansl(CMPLX(1.5, 0.1)), 0x3F9ECBC95BBEECE3u);
-    failures += check("ctansl(0+5i)", _ctansl(CMPLX(0.0, 5.0)), 0x40C5821DD053712Cu);
+    failures += check("ctansl(1.5+0.1i)", _ctansl(cx(1.5, 0.1)), 0x3F9ECBC95BBEECE3u);
+    failures += check("ctansl(0+5i)", _ctansl(cx(0.0, 5.0)), 0x40C5821DD053712Cu);
     failures += check("ctansl(0.75)", _ctansl(0.75), 0x3FEDBC85560740CCu);
     if (failures == 0)
         printf("c abi: all calls matched\n");
