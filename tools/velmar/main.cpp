@@ -85,9 +85,16 @@ std::string shown(std::string_view w)
     std::exit(EXIT_USAGE);
 }
 
-bool is_hex_digit(char ch)
+// The value of a hex digit, or -1.
+int hex_digit(char ch)
 {
-    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
 }
 
 // One argument as a double, or nothing when it is not a number in one of
@@ -101,9 +108,10 @@ std::optional<double> parse_number(std::string_view w)
             return std::nullopt;
         std::uint64_t u = 0;
         for (char ch : h) {
-            if (!is_hex_digit(ch))
+            int v = hex_digit(ch);
+            if (v < 0)
                 return std::nullopt;
-            u = u << 4 | static_cast<std::uint64_t>(std::stoi(std::string(1, ch), nullptr, 16));
+            u = u << 4 | static_cast<std::uint64_t>(v);
         }
         return from_bits(u);
     }
