@@ -5,9 +5,10 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-BUILD_PACKAGES := cmake make g++ gcc libgtest-dev libmpfr-dev libgmp-dev
+BUILD_PACKAGES := cmake make g++ gcc libgtest-dev libmpfr-dev libgmp-dev pkg-config
+PREFIX    ?= /usr/local
 
-.PHONY: all build run test deps clean
+.PHONY: all build run test deps clean install package package-check
 
 all: build
 
@@ -25,6 +26,21 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Install the library, header, CMake and pkg-config files and the evaluator
+# under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package: $(BUILD)/velmar_VERSION_ARCH.deb.
+package: build
+	@scripts/need-packages dpkg-dev file
+	cd $(BUILD) && cpack -G DEB
+
+# Install the package with apt-get, build users' programs against it in
+# /usr, remove it again (as root).
+package-check: package
+	sh tests/consumer/check-deb.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

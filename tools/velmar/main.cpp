@@ -26,6 +26,7 @@ constexpr int EXIT_USAGE = 2;
 
 const char USAGE[] =
     "usage: velmar COMMAND [ARG...]\n"
+    "       velmar --version\n"
     "\n"
     "commands:\n"
     "  cchshl X        cosh X and sinh X\n"
@@ -241,6 +242,10 @@ int main(int argc, char **argv)
     int nargs = argc - 2;
     char **args = argv + 2;
 
+    if (std::strcmp(cmd, "--version") == 0) {
+        std::printf("velmar %s\n", VELMAR_VERSION);
+        return 0;
+    }
     if (std::strcmp(cmd, "--help") == 0 || std::strcmp(cmd, "-h") == 0 ||
         std::strcmp(cmd, "help") == 0) {
         std::fputs(USAGE, stdout);

@@ -13,6 +13,16 @@
 #ifndef VELMAR_SUBRL_H
 #define VELMAR_SUBRL_H
 
+/*
+ * The kernels are the library's interface: the shared library is built with
+ * hidden visibility and exports only what is marked VELMAR_API.
+ */
+#if defined(__GNUC__)
+#define VELMAR_API __attribute__((visibility("default")))
+#else
+#define VELMAR_API
+#endif
+
 #ifdef __cplusplus
 #include <complex>
 typedef std::complex<double> velmar_complex;
@@ -30,7 +40,7 @@ typedef double _Complex velmar_complex;
  * NaN -> NaN, NaN; +inf -> +inf, +inf; -inf -> +inf, -inf (division-by-zero
  * flag); x = -0 -> 1, -0.
  */
-void _cchshl(double x, double *c, double *s);
+VELMAR_API void _cchshl(double x, double *c, double *s);
 
 /*
  * x - n*pi, n the quotient x/pi rounded half away from zero (for |x/pi|
@@ -41,7 +51,7 @@ void _cchshl(double x, double *c, double *s);
  * multiple is the rounded quotient itself, and the result may reach +-1609.
  * +-0 -> +-0, +-inf -> +-inf, NaN -> NaN.  Raises no invalid flag.
  */
-double _redupil(double x);
+VELMAR_API double _redupil(double x);
 
 /*
  * The power series of cosh(2|Im z|) - cos r, r = _redupil(2|Re z|):
@@ -53,7 +63,7 @@ double _redupil(double x);
  * up to |Im z| of about 355.2 (where cosh(2 Im z) overflows).  No useful
  * accuracy for |Re z| above about 1.4e16.
  */
-double _ctansl(velmar_complex z);
+VELMAR_API double _ctansl(velmar_complex z);
 
 #ifdef __cplusplus
 }

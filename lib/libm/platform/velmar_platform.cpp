@@ -5,6 +5,10 @@
 
 #include <cmath>
 
+// They stand in for the platform's own functions, so the shared library
+// exports them beside the kernels.
+#pragma GCC visibility push(default)
 extern "C" double _expl(double x) { return std::exp(x); }
 extern "C" double _coshl(double x) { return std::cosh(x); }
 extern "C" double _sinhl(double x) { return std::sinh(x); }
+#pragma GCC visibility pop

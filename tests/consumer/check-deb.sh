@@ -1,0 +1,35 @@
+#!/bin/sh
+# The Debian package as a user meets it: apt-get installs BUILD/velmar_*.deb,
+# run.sh tests what it put in /usr through the default pkg-config and CMake
+# search paths, and apt-get removes it again.  Needs root, and refuses to
+# run while a velmar package is already installed.
+#
+#   check-deb.sh BUILD
+set -eu
+[ $# -eq 1 ] || { echo "usage: check-deb.sh BUILD" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+    echo "check-deb: FAILED: $*" >&2
+    exit 1
+}
+
+[ "$(id -u)" = 0 ] || fail "apt-get install needs root"
+set -- "$build"/velmar_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || fail "want exactly one velmar_*.deb in $build, found: $*"
+deb=$1
+if dpkg-query -W -f='${Status}\n' velmar 2>/dev/null | grep -q 'install ok installed'; then
+    fail "a velmar package is installed already; remove it first (apt-get remove velmar)"
+fi
+
+version=$(dpkg-deb -f "$deb" Version)
+echo "check-deb: $(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
+forwards=1
+grep -q '^VELMAR_PLATFORM_HAS_EXPL:INTERNAL=1$' "$build/CMakeCache.txt" && forwards=0
+
+export DEBIAN_FRONTEND=noninteractive
+trap 'apt-get purge -y -qq -o DPkg::Lock::Timeout=120 velmar >/dev/null' EXIT
+apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" >"$build/check-deb.log" 2>&1 ||
+    { cat "$build/check-deb.log"; fail "apt-get install $deb"; }
+sh "$here/run.sh" "$here" "$version" "$forwards" --prefix /usr

@@ -1,0 +1,49 @@
+/*
+ * A C11 user of an installed velmar, built through pkg-config: the three
+ * kernels called through <velmar/velmar_subrl.h> with a double _Complex
+ * passed by value, each result compared bit for bit.
+ */
+#include <velmar/velmar_subrl.h>
+
+#include <complex.h>
+#include <inttypes.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+static uint64_t bits(double v)
+{
+    uint64_t u;
+    memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+int main(void)
+{
+    double c, s;
+    _cchshl(1.0, &c, &s);
+    /* 1.5 + 0.1i and not its mirror: a swapped real and imaginary part
+       gives another value. */
+    const struct {
+        const char *what;
+        double got;
+        uint64_t want;
+    } cases[] = {
+        {"_cchshl(1) cosh", c, UINT64_C(0x3FF8B07551D9F550)},
+        {"_cchshl(1) sinh", s, UINT64_C(0x3FF2CD9FC44EB982)},
+        {"_redupil(3)", _redupil(3.0), UINT64_C(0xBFC21FB54442D180)},
+        {"_redupil(1e6)", _redupil(1.0e6), UINT64_C(0xBFD6E254D0EC003C)},
+        {"_ctansl(1+1i)", _ctansl(CMPLX(1.0, 1.0)), UINT64_C(0x400AC4B543086B7B)},
+        {"_ctansl(1.5+0.1i)", _ctansl(CMPLX(1.5, 0.1)), UINT64_C(0x3F9ECBC95BBEECE3)},
+    };
+    int failed = 0;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        if (bits(cases[i].got) != cases[i].want) {
+            printf("%s: got 0x%016" PRIX64 ", want 0x%016" PRIX64 "\n", cases[i].what,
+                   bits(cases[i].got), cases[i].want);
+            ++failed;
+        }
+    }
+    printf("c consumer: %d of %zu results differ\n", failed, sizeof cases / sizeof cases[0]);
+    return failed != 0;
+}

@@ -1,0 +1,113 @@
+#!/bin/sh
+# An installed velmar as its users take it: the files in place, the shared
+# library's SONAME and exports, and three programs outside the tree that call
+# all three kernels and compare the result bits (exit status 0 when all hold):
+#   C11 through pkg-config (shared), C11 by a plain compiler line (static),
+#   C++ through find_package(velmar) (velmar::velmar and velmar::velmar_static).
+#
+#   run.sh DIR VERSION FORWARDS --install BUILD
+#       install the build tree BUILD into a fresh temporary prefix, test it
+#   run.sh DIR VERSION FORWARDS --prefix PREFIX
+#       test what is installed in PREFIX (/usr for the Debian package),
+#       found by pkg-config and CMake on their default search paths
+#
+# DIR is this folder, VERSION the project version, FORWARDS 1 where the
+# library carries its own _expl, _coshl and _sinhl, else 0.  CC and CXX name
+# the compilers.
+set -eu
+[ $# -eq 5 ] || { echo "usage: run.sh DIR VERSION FORWARDS --install BUILD | --prefix PREFIX" >&2; exit 2; }
+dir=$1 version=$2 forwards=$3 mode=$4 where=$5
+CC=${CC:-cc}
+CXX=${CXX:-c++}
+major=${version%%.*}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmar-consumer.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "consumer: FAILED: $*" >&2
+    exit 1
+}
+step() {
+    echo "consumer: $*"
+}
+
+case $mode in
+--install)
+    prefix=$work/prefix
+    cmake --install "$where" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+        { cat "$work/install.log"; fail "cmake --install $where"; }
+    pc=$(find "$prefix" -name velmar.pc)
+    [ -n "$pc" ] || fail "no velmar.pc under $prefix"
+    PKG_CONFIG_PATH=$(dirname "$pc")
+    export PKG_CONFIG_PATH
+    ;;
+--prefix)
+    prefix=$where
+    ;;
+*)
+    fail "unknown mode $mode"
+    ;;
+esac
+
+libdir=$(pkg-config --variable=libdir velmar) || fail "pkg-config finds no velmar"
+includedir=$(pkg-config --variable=includedir velmar)
+case $libdir in "$prefix"/*) ;; *) fail "pkg-config's velmar is in $libdir, not under $prefix" ;; esac
+[ "$(pkg-config --modversion velmar)" = "$version" ] || fail "pkg-config version $(pkg-config --modversion velmar), want $version"
+
+step "files under $prefix"
+for f in "$includedir/velmar/velmar_subrl.h" "$libdir/libvelmar.a" "$libdir/libvelmar.so" \
+    "$libdir/libvelmar.so.$major" "$libdir/libvelmar.so.$version" "$prefix/bin/velmar"; do
+    [ -e "$f" ] || fail "missing $f"
+done
+got=$("$prefix/bin/velmar" --version)
+[ "$got" = "velmar $version" ] || fail "velmar --version says '$got', want 'velmar $version'"
+
+step "SONAME and exported symbols of libvelmar.so"
+readelf -d "$libdir/libvelmar.so" | grep -q "Library soname: \[libvelmar.so.$major\]" ||
+    fail "SONAME of libvelmar.so is not libvelmar.so.$major"
+want="_cchshl _ctansl _redupil"
+[ "$forwards" = 1 ] && want="_cchshl _coshl _ctansl _expl _redupil _sinhl"
+got=$(nm -D --defined-only "$libdir/libvelmar.so" | awk '{ print $NF }' | sort | tr '\n' ' ' | sed 's/ $//')
+[ "$got" = "$want" ] || fail "libvelmar.so exports '$got', want '$want'"
+
+# The shared consumers must load libvelmar.so.MAJOR from $libdir.
+uses_installed_so() {
+    readelf -d "$1" | grep -q "Shared library: \[libvelmar.so.$major\]" ||
+        fail "$1 does not need libvelmar.so.$major"
+    loaded=$(ldd "$1" | sed -n "s/^[[:space:]]*libvelmar.so.$major => \([^ ]*\) .*/\1/p")
+    [ -n "$loaded" ] && [ "$(readlink -f "$loaded")" = "$(readlink -f "$libdir/libvelmar.so.$major")" ] ||
+        fail "$1 does not load $libdir/libvelmar.so.$major: $(ldd "$1" | grep velmar)"
+}
+rpath=
+[ "$mode" = --install ] && rpath=-Wl,-rpath,$libdir
+
+step "C11 through pkg-config, shared"
+# shellcheck disable=SC2046,SC2086
+"$CC" -std=c11 -pedantic-errors -Wall -Wextra -Werror "$dir/consumer.c" \
+    $(pkg-config --cflags --libs velmar) $rpath -o "$work/c_shared"
+uses_installed_so "$work/c_shared"
+"$work/c_shared" || fail "c_shared"
+
+step "C11 by a plain compiler line, static"
+"$CC" -std=c11 -pedantic-errors -Wall -Wextra -Werror "$dir/consumer.c" \
+    -I"$includedir" "$libdir/libvelmar.a" -lm -o "$work/c_static"
+if readelf -d "$work/c_static" | grep -q 'libvelmar'; then fail "c_static needs libvelmar.so"; fi
+"$work/c_static" || fail "c_static"
+
+step "C++ through find_package(velmar)"
+set --
+[ "$mode" = --install ] && set -- "-DCMAKE_PREFIX_PATH=$prefix"
+cmake -S "$dir" -B "$work/cxx" -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_BUILD_TYPE=Release "$@" \
+    >"$work/cxx.log" 2>&1 || { cat "$work/cxx.log"; fail "configuring the find_package consumer"; }
+found=$(sed -n 's/^velmar_DIR:PATH=//p' "$work/cxx/CMakeCache.txt")
+case $found in "$prefix"/*) ;; *) fail "find_package(velmar) found $found, not under $prefix" ;; esac
+cmake --build "$work/cxx" >>"$work/cxx.log" 2>&1 || { cat "$work/cxx.log"; fail "building the find_package consumer"; }
+uses_installed_so "$work/cxx/consumer_cxx"
+if readelf -d "$work/cxx/consumer_cxx_static" | grep -q 'libvelmar'; then
+    fail "consumer_cxx_static needs libvelmar.so"
+fi
+"$work/cxx/consumer_cxx" || fail "consumer_cxx"
+"$work/cxx/consumer_cxx_static" || fail "consumer_cxx_static"
+
+step "all checks passed"

@@ -1,0 +1,520 @@
+// The golden corpus: about a million arguments per kernel from a seeded
+// generator, covering every region where the kernels behave differently,
+// and a digest of all their result bits per region, compared with the
+// digests recorded in digests.txt.  Any change of any result bit on any
+// build shows up here, and the failing region says where to look.
+//
+// After a deliberate change of results, record the new digests by copying
+// the lines that the failure messages show into digests.txt.
+
+#include "velmar_subrl.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// ---- Stand-ins for the platform's exponential and hyperbolic functions ----
+//
+// The C library's exp, cosh and sinh are not correctly rounded, and their
+// last bits may differ between library versions and between the code paths
+// a library picks for the CPU it runs on; a digest of results made from
+// them would change with the machine.  These stand-ins are built from
+// additions, multiplications, divisions and scalbn only, each rounded once
+// by IEEE 754, so they give the same bits on every build.  With them the
+// digest pins everything the kernels compute themselves, including which
+// branch each argument takes and where _ctansl falls back to cosh, on every
+// machine.  They take the place of the library's forwards at link time: a
+// member of a static library is linked only for a symbol still undefined.
+//
+// They are accurate to a few ulps and have the usual special values, so the
+// kernels meet overflow, underflow and NaN where the real functions would.
+
+namespace {
+
+constexpr double INV_LN2 = 0x1.71547652b82fep+0;  // 1.4426950408889634
+constexpr double LN2_HI = 0x1.62e42fee00000p-1;   // 0.6931471803691238, 32 bits
+constexpr double LN2_LO = 0x1.a39ef35793c76p-33;  // 1.9082149292705877e-10
+constexpr double EXP_OVERFLOW = 0x1.62e42fefa39efp+9;  // 709.782712893384
+constexpr double EXP_UNDERFLOW = -0x1.74910d52d3052p+9;  // -745.1332191019412
+
+// e^r for |r| <= ln2/2 by its Taylor polynomial of degree 13, nested as
+// 1 + r(1 + r/2(1 + r/3(...))).
+double exp_poly(double r)
+{
+    double p = 1.0;
+    for (int k = 13; k >= 1; --k)
+        p = 1.0 + p * r / k;
+    return p;
+}
+
+// Even and odd Taylor polynomials of cosh and sinh, |x| <= 0.5, to x^17.
+double cosh_poly(double x)
+{
+    double x2 = x * x;
+    double p = 0.0;
+    for (int k = 16; k >= 2; k -= 2)
+        p = (p + 1.0) * x2 / (k * (k - 1.0));
+    return p + 1.0;
+}
+
+double sinh_poly(double x)
+{
+    double x2 = x * x;
+    double p = 0.0;
+    for (int k = 17; k >= 3; k -= 2)
+        p = (p + 1.0) * x2 / (k * (k - 1.0));
+    return x + x * p;
+}
+
+}  // namespace
+
+extern "C" double _expl(double x)
+{
+    if (std::isnan(x))
+        return x;
+    if (std::isgreater(x, EXP_OVERFLOW))
+        return INFINITY;
+    if (std::isless(x, EXP_UNDERFLOW))
+        return 0.0;
+    double k = std::nearbyint(x * INV_LN2);
+    double r = (x - k * LN2_HI) - k * LN2_LO;
+    return std::scalbn(exp_poly(r), static_cast<int>(k));
+}
+
+extern "C" double _coshl(double x)
+{
+    double a = std::fabs(x);
+    if (std::islessequal(a, 0.5))
+        return cosh_poly(a);
+    double h = _expl(0.5 * a);
+    return (0.5 * h) * h + (0.5 / h) / h;
+}
+
+extern "C" double _sinhl(double x)
+{
+    if (std::islessequal(std::fabs(x), 0.5))
+        return sinh_poly(x);
+    double h = _expl(0.5 * x);
+    return (0.5 * h) * h - (0.5 / h) / h;
+}
+
+namespace {
+
+// ---- Generator ------------------------------------------------------------
+
+// splitmix64: a 64-bit state stepped by a constant and mixed; the same
+// sequence on every platform.
+struct SplitMix64 {
+    std::uint64_t s;
+    std::uint64_t next()
+    {
+        s += 0x9E3779B97F4A7C15u;
+        std::uint64_t z = s;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    // Uniform in [0, n).
+    std::uint64_t below(std::uint64_t n) { return next() % n; }
+    // Uniform in [0, 1), 53 random bits.
+    double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
+    double uniform(double lo, double hi) { return lo + (hi - lo) * unit(); }
+};
+
+// v with a random sign.  The generator is stepped once per statement or
+// argument: the order in which the operands of one expression are evaluated
+// is unspecified, and compilers differ in it.
+double with_sign(SplitMix64 &g, double v)
+{
+    return (g.next() & 1) ? -v : v;
+}
+
+std::uint64_t bits(double v)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+double from_bits(std::uint64_t u)
+{
+    double v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+constexpr std::uint64_t MANTISSA = 0x000FFFFFFFFFFFFFu;
+constexpr double PI = 0x1.921fb54442d18p+1;  // 3.141592653589793
+
+// A random significand with a binary exponent drawn from [emin, emax].
+double log_uniform(SplitMix64 &g, int emin, int emax)
+{
+    std::uint64_t e = static_cast<std::uint64_t>(emin + 1023) + g.below(emax - emin + 1);
+    return from_bits(e << 52 | (g.next() & MANTISSA));
+}
+
+// v > 0 moved by up to k units in the last place either way.
+double near(SplitMix64 &g, double v, int k)
+{
+    std::int64_t step = static_cast<std::int64_t>(g.below(2 * k + 1)) - k;
+    return from_bits(bits(v) + static_cast<std::uint64_t>(step));
+}
+
+// A whole number with up to `maxbits` significant bits, magnitude
+// log-uniform.
+double whole(SplitMix64 &g, int maxbits)
+{
+    int b = 1 + static_cast<int>(g.below(maxbits));
+    std::uint64_t n = g.next() >> (64 - b);
+    return static_cast<double>(n | (std::uint64_t{1} << (b - 1)));
+}
+
+const double SPECIALS[] = {
+    0.0, INFINITY, NAN, DBL_MIN, DBL_TRUE_MIN, DBL_MAX, 0.5,
+    std::nextafter(0.5, 0.0), std::nextafter(0.5, 1.0), 1.0, 2.0, 3.0,
+    PI, PI / 2, std::nextafter(PI / 2, 0.0), 7.853981633974483, 1.0e6, 1.0e15,
+    0x1p52 * PI, 0x1p53 * PI, 0x1p63 * PI, 0x1p64 * PI, 1.4148475504056884e16,
+    30.0, 0x1.efc1b51ce100ap+4, 0x1.117849964587ap+5, 100.0, 355.2, 400.0,
+    709.782712893384, 710.0, 710.4758600739439, 745.2, 1.0e300,
+};
+
+std::vector<double> signed_specials()
+{
+    std::vector<double> v;
+    for (double x : SPECIALS) {
+        v.push_back(x);
+        v.push_back(-x);
+    }
+    return v;
+}
+
+// ---- Regions --------------------------------------------------------------
+
+constexpr int N = 1 << 17;  // arguments in each random region
+
+struct Arg {
+    double re, im;
+};
+
+// A region: a name and the arguments it draws from a generator seeded by
+// that name, so that adding a region changes no other region's digest.
+struct Region {
+    const char *name;
+    std::vector<Arg> (*make)(SplitMix64 &g);
+};
+
+template <typename F>
+std::vector<Arg> draw(SplitMix64 &g, int n, F f)
+{
+    std::vector<Arg> v;
+    v.reserve(n);
+    for (int i = 0; i < n; ++i)
+        v.push_back(f(g));
+    return v;
+}
+
+std::vector<Arg> real_specials(SplitMix64 &)
+{
+    std::vector<Arg> v;
+    for (double x : signed_specials())
+        v.push_back({x, 0.0});
+    return v;
+}
+
+std::vector<Arg> subnormals(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        return Arg{from_bits(g.next() & 0x800FFFFFFFFFFFFFu), 0.0};
+    });
+}
+
+std::vector<Arg> random_bits(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) { return Arg{from_bits(g.next()), from_bits(g.next())}; });
+}
+
+std::vector<Arg> huge(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        return Arg{with_sign(g, log_uniform(g, 60, 1023)), with_sign(g, log_uniform(g, 60, 1023))};
+    });
+}
+
+// _cchshl
+
+std::vector<Arg> half_edge(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) { return Arg{with_sign(g, near(g, 0.5, 1000)), 0.0}; });
+}
+
+std::vector<Arg> small_magnitudes(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) { return Arg{with_sign(g, log_uniform(g, -1022, -2)), 0.0}; });
+}
+
+std::vector<Arg> exp_range(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) { return Arg{g.uniform(-750.0, 750.0), 0.0}; });
+}
+
+// Where e^x overflows, cosh x overflows, e^x turns subnormal and e^x
+// underflows to zero.
+std::vector<Arg> overflow_edges(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        static const double edges[] = {709.782712893384, 710.4758600739439, 708.3964185322641,
+                                       745.1332191019412};
+        double e = edges[g.below(4)];
+        return Arg{with_sign(g, near(g, e, 1 << 20)), 0.0};
+    });
+}
+
+std::vector<Arg> moderate(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) { return Arg{g.uniform(-20.0, 20.0), 0.0}; });
+}
+
+// _redupil
+
+std::vector<Arg> wide_moderate(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) { return Arg{g.uniform(-1000.0, 1000.0), 0.0}; });
+}
+
+// x near (n + 1/2)*pi, n up to 2^52: quotients at and around one half.
+std::vector<Arg> halfway_quotients(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        double n = g.below(8) == 0 ? 0.0 : whole(g, 52);
+        return Arg{with_sign(g, near(g, (n + 0.5) * PI, 4)), 0.0};
+    });
+}
+
+// x near n*pi: results near zero.
+std::vector<Arg> near_multiples(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        return Arg{with_sign(g, near(g, whole(g, 52) * PI, 4)), 0.0};
+    });
+}
+
+// Quotients from 2^52 to 2^66: whole numbers, rounding to even, beyond the
+// 64-bit integers.
+std::vector<Arg> large_quotients(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        int e = 52 + static_cast<int>(g.below(14));
+        double q = std::ldexp(1.0 + g.unit(), e);
+        return Arg{with_sign(g, near(g, q * PI, 2)), 0.0};
+    });
+}
+
+// _ctansl: the real part enters doubled, so its regions are halved.
+
+std::vector<Arg> complex_specials(SplitMix64 &)
+{
+    std::vector<Arg> v;
+    for (double re : signed_specials())
+        for (double im : signed_specials())
+            v.push_back({re, im});
+    return v;
+}
+
+std::vector<Arg> complex_ordinary(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) { return Arg{g.uniform(-4.0, 4.0), g.uniform(-4.0, 4.0)}; });
+}
+
+std::vector<Arg> exact_diagonal(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        double v = g.below(2) ? g.uniform(0.0, 40.0) : log_uniform(g, -1022, 9);
+        return Arg{with_sign(g, v), with_sign(g, v)};
+    });
+}
+
+std::vector<Arg> near_diagonal(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        double v = g.uniform(0.0, 40.0);
+        return Arg{with_sign(g, v), with_sign(g, near(g, v, 8))};
+    });
+}
+
+// |Im z| from 30 to 400: the last-pass factorial overflow, overflowing
+// powers, the cosh fallback and its end where cosh overflows; the edges of
+// the NaN band drawn closely.
+std::vector<Arg> large_imaginary(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        double re = g.below(4) == 0 ? 0.0 : g.uniform(-4.0, 4.0);
+        double im;
+        switch (g.below(4)) {
+        case 0: im = near(g, 0x1.efc1b51ce100ap+4, 1 << 12); break;  // 30.984791863258614
+        case 1: im = near(g, 0x1.117849964587ap+5, 1 << 12); break;  // 34.18373410606087
+        case 2: im = near(g, 0x1.633ce8fb9f87dp+8, 1 << 24); break;  // 355.23793003697195
+        default: im = g.uniform(30.0, 400.0); break;
+        }
+        return Arg{re, with_sign(g, im)};
+    });
+}
+
+std::vector<Arg> complex_halfway(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        double n = g.below(8) == 0 ? 0.0 : whole(g, 52);
+        return Arg{with_sign(g, near(g, (n + 0.5) * PI * 0.5, 4)), g.uniform(-2.0, 2.0)};
+    });
+}
+
+std::vector<Arg> complex_large_quotients(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        int e = 52 + static_cast<int>(g.below(14));
+        double q = std::ldexp(1.0 + g.unit(), e);
+        double im = g.below(2) ? 0.0 : g.uniform(-40.0, 40.0);
+        return Arg{with_sign(g, near(g, q * PI * 0.5, 2)), im};
+    });
+}
+
+std::vector<Arg> complex_subnormals(SplitMix64 &g)
+{
+    return draw(g, N, [](SplitMix64 &g) {
+        double re = from_bits(g.next() & 0x800FFFFFFFFFFFFFu);
+        double im = g.below(2) ? from_bits(g.next() & 0x800FFFFFFFFFFFFFu) : g.uniform(-2.0, 2.0);
+        return g.below(2) ? Arg{re, im} : Arg{im, re};
+    });
+}
+
+// ---- Digests --------------------------------------------------------------
+
+// FNV-1a over the bytes of each 64-bit word.  Every NaN counts as one
+// value: which NaN an operation passes on may depend on the order the
+// compiler gave its operands.
+struct Digest {
+    std::uint64_t h = 0xCBF29CE484222325u;
+    void add(double v)
+    {
+        std::uint64_t u = std::isnan(v) ? 0x7FF8000000000000u : bits(v);
+        for (int i = 0; i < 8; ++i) {
+            h ^= (u >> (8 * i)) & 0xFF;
+            h *= 0x100000001B3u;
+        }
+    }
+};
+
+std::string hex64(std::uint64_t u)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(u));
+    return buf;
+}
+
+std::uint64_t seed_of(const char *name)
+{
+    std::uint64_t h = 0xCBF29CE484222325u;
+    for (const char *p = name; *p; ++p) {
+        h ^= static_cast<unsigned char>(*p);
+        h *= 0x100000001B3u;
+    }
+    return h;
+}
+
+// The recorded digests: lines "KERNEL REGION DIGEST".
+std::map<std::string, std::string> recorded()
+{
+    std::map<std::string, std::string> m;
+    std::ifstream in(VELMAR_GOLDEN_DIGESTS);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream w(line);
+        std::string kernel, region, digest;
+        w >> kernel >> region >> digest;
+        m[kernel + " " + region] = digest;
+    }
+    return m;
+}
+
+// Runs `kernel` over every region and compares each region's digest.
+template <typename Kernel>
+void check(const char *kernel_name, const std::vector<Region> &regions, Kernel kernel)
+{
+    const std::map<std::string, std::string> want = recorded();
+    ASSERT_FALSE(want.empty()) << "no digests in " << VELMAR_GOLDEN_DIGESTS;
+    for (const Region &r : regions) {
+        SplitMix64 g{seed_of(r.name)};
+        Digest d;
+        for (const Arg &a : r.make(g))
+            kernel(a, d);
+        std::string key = std::string(kernel_name) + " " + r.name;
+        auto it = want.find(key);
+        if (it == want.end())
+            ADD_FAILURE() << "not recorded; the line is:\n" << key << " " << hex64(d.h);
+        else
+            EXPECT_EQ(hex64(d.h), it->second) << "the line is now:\n" << key << " " << hex64(d.h);
+    }
+}
+
+TEST(Golden, Cchshl)
+{
+    const std::vector<Region> regions = {
+        {"specials", real_specials},        {"half-edge", half_edge},
+        {"subnormals", subnormals},         {"small", small_magnitudes},
+        {"moderate", moderate},             {"exp-range", exp_range},
+        {"overflow-edges", overflow_edges}, {"huge", huge},
+        {"random-bits", random_bits},
+    };
+    check("cchshl", regions, [](const Arg &a, Digest &d) {
+        double c, s;
+        _cchshl(a.re, &c, &s);
+        d.add(c);
+        d.add(s);
+    });
+}
+
+TEST(Golden, Redupil)
+{
+    const std::vector<Region> regions = {
+        {"specials", real_specials},
+        {"subnormals", subnormals},
+        {"small", small_magnitudes},
+        {"moderate", wide_moderate},
+        {"halfway-quotients", halfway_quotients},
+        {"near-multiples", near_multiples},
+        {"large-quotients", large_quotients},
+        {"huge", huge},
+        {"random-bits", random_bits},
+    };
+    check("redupil", regions, [](const Arg &a, Digest &d) { d.add(_redupil(a.re)); });
+}
+
+TEST(Golden, Ctansl)
+{
+    const std::vector<Region> regions = {
+        {"specials", complex_specials},
+        {"ordinary", complex_ordinary},
+        {"exact-diagonal", exact_diagonal},
+        {"near-diagonal", near_diagonal},
+        {"large-imaginary", large_imaginary},
+        {"halfway-quotients", complex_halfway},
+        {"large-quotients", complex_large_quotients},
+        {"subnormals", complex_subnormals},
+        {"huge", huge},
+        {"random-bits", random_bits},
+    };
+    check("ctansl", regions,
+          [](const Arg &a, Digest &d) { d.add(_ctansl(velmar_complex{a.re, a.im})); });
+}
+
+}  // namespace
