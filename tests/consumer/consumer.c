@@ -5,7 +5,6 @@
  */
 #include <velmar/velmar_subrl.h>
 
-#include <complex.h>
 #include <inttypes.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -16,6 +15,19 @@ static uint64_t bits(double v)
     uint64_t u;
     memcpy(&u, &v, sizeof u);
     return u;
+}
+
+/* re + im i as C lays a complex value out: two doubles, real part first.
+   (Not every C library defines CMPLX for every compiler.) */
+static double _Complex complex_of(double re, double im)
+{
+    union {
+        double _Complex z;
+        double part[2];
+    } u;
+    u.part[0] = re;
+    u.part[1] = im;
+    return u.z;
 }
 
 int main(void)
@@ -33,8 +45,8 @@ int main(void)
         {"_cchshl(1) sinh", s, UINT64_C(0x3FF2CD9FC44EB982)},
         {"_redupil(3)", _redupil(3.0), UINT64_C(0xBFC21FB54442D180)},
         {"_redupil(1e6)", _redupil(1.0e6), UINT64_C(0xBFD6E254D0EC003C)},
-        {"_ctansl(1+1i)", _ctansl(CMPLX(1.0, 1.0)), UINT64_C(0x400AC4B543086B7B)},
-        {"_ctansl(1.5+0.1i)", _ctansl(CMPLX(1.5, 0.1)), UINT64_C(0x3F9ECBC95BBEECE3)},
+        {"_ctansl(1+1i)", _ctansl(complex_of(1.0, 1.0)), UINT64_C(0x400AC4B543086B7B)},
+        {"_ctansl(1.5+0.1i)", _ctansl(complex_of(1.5, 0.1)), UINT64_C(0x3F9ECBC95BBEECE3)},
     };
     int failed = 0;
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
