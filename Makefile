@@ -23,6 +23,7 @@ build: deps $(BUILD)/CMakeCache.txt
 
 run: build
 	$(BUILD)/tools/velmar/velmar demo
+	$(BUILD)/tools/velmar/velmar accuracy --samples 5000
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

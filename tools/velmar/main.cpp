@@ -4,10 +4,12 @@
 //   velmar redupil X       X less a multiple of pi
 //   velmar ctansl RE IM    the tan/cot denominator series of RE + IM i
 //   velmar demo            the kernels on a set of telling arguments
+//   velmar accuracy [...]  the kernels measured against MPFR (accuracy.cpp)
 //
 // Every number is printed as the shortest decimal that reads back to it and
 // as its 64-bit pattern.  Bad input: one line on stderr, exit status 2.
 
+#include "accuracy.h"
 #include "velmar_subrl.h"
 
 #include <charconv>
@@ -33,6 +35,9 @@ const char USAGE[] =
     "  redupil X       X less the multiple of pi nearest to it\n"
     "  ctansl RE IM    the denominator series of complex tan/cot at RE + IM i\n"
     "  demo            the three kernels on a dozen telling arguments\n"
+    "  accuracy [--samples N] [--seed S] [--svg FILE] [--csv FILE]\n"
+    "                  every kernel against MPFR, region by region, beside\n"
+    "                  the direct formulas; --svg draws the error map\n"
     "\n"
     "A number is one of:\n"
     "  decimal         1.5  -2  1e-300\n"
@@ -272,5 +277,7 @@ int main(int argc, char **argv)
         need_args(cmd, nargs, 0, "none");
         return demo();
     }
+    if (std::strcmp(cmd, "accuracy") == 0)
+        return velmar_accuracy::accuracy_command(nargs, args);
     fail("unknown command '" + shown(cmd) + "' (see velmar --help)");
 }
