@@ -1,0 +1,106 @@
+// Many threads calling the three kernels at once on shared read-only
+// arguments: every result must have the bits of the single-threaded one.
+// Built with -fsanitize=thread (make matrix), this also shows any data race
+// in the kernels or in the platform functions they call.
+
+#include "velmar_subrl.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::uint64_t bits(double v)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+bool same(double a, double b)
+{
+    return bits(a) == bits(b) || (std::isnan(a) && std::isnan(b));
+}
+
+struct Results {
+    std::vector<double> c, s, r, t;
+};
+
+// All four results for every argument, starting at argument `first` so
+// that the threads are at different arguments at any moment.
+Results evaluate(const std::vector<double> &re, const std::vector<double> &im, std::size_t first)
+{
+    const std::size_t n = re.size();
+    Results out{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n),
+                std::vector<double>(n)};
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t i = (first + k) % n;
+        _cchshl(re[i], &out.c[i], &out.s[i]);
+        out.r[i] = _redupil(re[i]);
+        out.t[i] = _ctansl(velmar_complex{re[i], im[i]});
+    }
+    return out;
+}
+
+TEST(Threads, ResultsMatchSingleThreaded)
+{
+    // Ordinary arguments, the large-imaginary range where the series runs
+    // all its passes and falls back to cosh, large reductions, and specials.
+    std::mt19937_64 g(20261222);
+    std::uniform_real_distribution<double> ordinary(-4.0, 4.0), imag(25.0, 400.0),
+        exp_range(-720.0, 720.0), wide(-1e20, 1e20);
+    std::vector<double> re, im;
+    for (int i = 0; i < 2000; ++i) {
+        re.push_back(ordinary(g));
+        im.push_back(ordinary(g));
+        re.push_back(exp_range(g));
+        im.push_back(imag(g));
+        re.push_back(wide(g));
+        im.push_back(ordinary(g));
+    }
+    const double inf = INFINITY;
+    for (double v : {0.0, -0.0, 0.5, inf, -inf, std::nan("")}) {
+        re.push_back(v);
+        im.push_back(v);
+    }
+
+    const Results want = evaluate(re, im, 0);
+
+    const unsigned nthreads = 16;
+    std::vector<Results> got(nthreads);
+    std::atomic<unsigned> ready{0};
+    std::vector<std::thread> threads;
+    for (unsigned k = 0; k < nthreads; ++k) {
+        threads.emplace_back([&, k] {
+            // Start together, so that the calls overlap.
+            ready.fetch_add(1);
+            while (ready.load() < nthreads)
+                std::this_thread::yield();
+            got[k] = evaluate(re, im, k * re.size() / nthreads);
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+
+    for (unsigned k = 0; k < nthreads; ++k) {
+        int bad = 0;
+        for (std::size_t i = 0; i < re.size() && bad < 5; ++i) {
+            bool ok = same(got[k].c[i], want.c[i]) && same(got[k].s[i], want.s[i]) &&
+                      same(got[k].r[i], want.r[i]) && same(got[k].t[i], want.t[i]);
+            if (!ok) {
+                ++bad;
+                ADD_FAILURE() << "thread " << k << ", argument " << re[i] << " + " << im[i]
+                              << "i: results differ from the single-threaded ones";
+            }
+        }
+    }
+}
+
+}  // namespace
