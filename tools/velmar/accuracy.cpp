@@ -26,7 +26,7 @@ namespace {
 using velmar_oracle::Exact;
 
 constexpr int EXIT_USAGE = 2;
-constexpr long DEFAULT_SAMPLES = 50000;
+constexpr long DEFAULT_SAMPLES = 100000;
 constexpr std::uint64_t DEFAULT_SEED = 1;
 
 constexpr double PI = 0x1.921fb54442d18p+1;        // 3.141592653589793
@@ -120,6 +120,7 @@ Arg around(Rng &g, double c, double tiny, double radius)
 Arg ctansl_cot_pole(Rng &g) { return around(g, 0.0, 1e-300, 1e-3); }
 Arg ctansl_tan_pole(Rng &g) { return around(g, HALF_PI, 1e-20, 1e-3); }
 Arg ctansl_square(Rng &g) { return {g.uniform(-1.0, 1.0), g.uniform(-1.0, 1.0)}; }
+// |Re z| = |Im z| <= 2, every sign: there x = y after the squaring.
 Arg ctansl_diagonal(Rng &g)
 {
     double a = g.magnitude(1e-10, 2.0);
@@ -147,6 +148,7 @@ const Region REGIONS[] = {
     {"im355", "34 < |Im z| <= 355", ctansl_im_large},
 };
 
+// The region of that id; the rows name only regions of the list.
 const Region &region(const char *id)
 {
     for (const Region &r : REGIONS)
@@ -164,6 +166,7 @@ struct Errors {
     double absolute = NAN; // NaN where not shown
 };
 
+// cosh x from _cchshl against cosh x; the direct formula (e^x + e^-x)/2.
 Errors cosh_errors(Arg a)
 {
     double c, s;
@@ -174,6 +177,7 @@ Errors cosh_errors(Arg a)
     return {e.ulps(c), e.ulps(direct)};
 }
 
+// sinh x from _cchshl against sinh x; the direct formula (e^x - e^-x)/2.
 Errors sinh_errors(Arg a)
 {
     double c, s;
@@ -301,6 +305,7 @@ const Row ROWS[] = {
     {"ctansl.im355.true", "_ctansl", "im355", "true denom", DIRECT_DEN, true_errors},
 };
 
+// The row of that id, or null.
 const Row *find_row(const std::string &id)
 {
     for (const Row &r : ROWS)
@@ -322,6 +327,7 @@ std::uint64_t region_seed(std::uint64_t seed, const char *region_id)
 // ---------------------------------------------------------------------------
 // Output.
 
+// The shortest decimal that reads back to v.
 std::string decimal(double v)
 {
     char buf[64];
@@ -344,14 +350,15 @@ std::string err_text(double u)
     return buf;
 }
 
-// An absolute error: three digits.
-std::string abs_text(double a)
+// An error in three digits.
+std::string three_digits(double a)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.3g", a);
     return buf;
 }
 
+// The argument of the largest error: x, or re + im i for _ctansl.
 std::string worst_text(const Result &r)
 {
     if (r.kernel == "_ctansl")
@@ -377,6 +384,7 @@ const Section SECTIONS[] = {
      "  multiple, cot for an even one); direct: that denominator in binary64"},
 };
 
+// The table on stdout, one section per kernel, and what it compares.
 void print_table(const std::vector<Result> &results, long samples, std::uint64_t seed)
 {
     std::printf("Accuracy against MPFR (%ld-bit), %ld seeded arguments per region, seed %llu.\n",
@@ -395,7 +403,7 @@ void print_table(const std::vector<Result> &results, long samples, std::uint64_t
                         r.against.c_str(), r.count, err_text(r.max_ulps).c_str(),
                         err_text(r.mean_ulps).c_str(),
                         r.direct.empty() ? "-" : err_text(r.direct_max_ulps).c_str(),
-                        r.max_abs < 0 ? "-" : abs_text(r.max_abs).c_str(),
+                        r.max_abs < 0 ? "-" : three_digits(r.max_abs).c_str(),
                         worst_text(r).c_str());
         }
     }
@@ -407,19 +415,17 @@ void print_table(const std::vector<Result> &results, long samples, std::uint64_t
                 "x = -708.40 e^x is subnormal and carries fewer bits.\n");
 }
 
-bool write_csv(const char *path, const std::vector<Result> &results)
+// The table as CSV, one line per row, into f, which it closes.
+bool write_csv(std::FILE *f, const std::vector<Result> &results)
 {
-    std::FILE *f = std::fopen(path, "w");
-    if (!f)
-        return false;
     std::fprintf(f, "id,kernel,region,against,direct,arguments,max_ulp,mean_ulp,direct_max_ulp,"
                     "max_abs,worst_re,worst_im\n");
     for (const Result &r : results) {
         std::fprintf(f, "%s,%s,\"%s\",%s,%s,%ld,%.6g,%.6g,%s,%s,%s,%s\n", r.id.c_str(),
                      r.kernel.c_str(), r.region.c_str(), r.against.c_str(), r.direct.c_str(),
                      r.count, r.max_ulps, r.mean_ulps,
-                     r.direct.empty() ? "" : err_text(r.direct_max_ulps).c_str(),
-                     r.max_abs < 0 ? "" : decimal(r.max_abs).c_str(), decimal(r.worst_re).c_str(),
+                     r.direct.empty() ? "" : three_digits(r.direct_max_ulps).c_str(),
+                     r.max_abs < 0 ? "" : three_digits(r.max_abs).c_str(), decimal(r.worst_re).c_str(),
                      decimal(r.worst_im).c_str());
     }
     return std::fclose(f) == 0;
@@ -491,7 +497,31 @@ struct Map {
     std::vector<double> direct;
     double kernel_max = 0;
     double direct_max = 0;
+    // Near each pole: the largest relative error at distance
+    // 10^(POLE_LO + k*(POLE_HI - POLE_LO)/(POLE_N - 1)), over the angles.
+    std::vector<double> cot_kernel, cot_direct, tan_kernel, tan_direct;
 };
+
+constexpr int POLE_N = 121;
+constexpr double POLE_LO = -15.0;
+constexpr double POLE_HI = 0.0;
+constexpr int POLE_ANGLES = 16;
+
+// The largest relative errors of the series and of the direct formula on
+// the points c + rho e^(i theta), theta from 0 to pi/2.
+void pole_errors(double c, double rho, double &kernel, double &direct)
+{
+    kernel = 0;
+    direct = 0;
+    for (int m = 0; m < POLE_ANGLES; ++m) {
+        double theta = HALF_PI * m / (POLE_ANGLES - 1);
+        Arg a{c + rho * std::cos(theta), rho * std::sin(theta)};
+        Exact e;
+        TrueDenominator d = true_denominator(e, a);
+        kernel = std::fmax(kernel, e.relative(d.kernel));
+        direct = std::fmax(direct, e.relative(d.direct));
+    }
+}
 
 double log_error(double rel) { return rel > 0 ? std::log10(rel) : -INFINITY; }
 
@@ -520,6 +550,16 @@ Map error_map(bool progress)
             m.kernel_max = std::fmax(m.kernel_max, ke);
             m.direct_max = std::fmax(m.direct_max, de);
         }
+    }
+    for (int k = 0; k < POLE_N; ++k) {
+        double rho = std::pow(10.0, POLE_LO + k * (POLE_HI - POLE_LO) / (POLE_N - 1));
+        double ke, de;
+        pole_errors(0.0, rho, ke, de);
+        m.cot_kernel.push_back(ke);
+        m.cot_direct.push_back(de);
+        pole_errors(HALF_PI, rho, ke, de);
+        m.tan_kernel.push_back(ke);
+        m.tan_direct.push_back(de);
     }
     return m;
 }
@@ -667,12 +707,91 @@ void svg_legend(std::string &out, int px, int py, int h)
     out += buf;
 }
 
-bool write_svg(const char *path, const Map &m)
+// A log-log chart of the largest relative error against the distance from
+// a pole: the series as a solid line, the direct formula dashed.  Errors
+// above 10 are drawn at the top edge.
+void svg_pole_chart(std::string &out, int px, int py, int w, int h, const char *title,
+                    const char *distance, const std::vector<double> &kernel,
+                    const std::vector<double> &direct)
+{
+    constexpr double Y_LO = -17.0, Y_HI = 1.0;
+    char buf[512];
+    auto xpos = [&](int k) { return px + w * static_cast<double>(k) / (POLE_N - 1); };
+    auto ypos = [&](double rel) {
+        double lg = rel > 0 ? std::log10(rel) : Y_LO;
+        lg = std::fmin(std::fmax(lg, Y_LO), Y_HI);
+        return py + h * (Y_HI - lg) / (Y_HI - Y_LO);
+    };
+    std::snprintf(buf, sizeof buf,
+                  "<text x=\"%d\" y=\"%d\" class=\"title\" text-anchor=\"middle\">%s</text>\n"
+                  "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#fff\" "
+                  "stroke=\"#000\"/>\n",
+                  px + w / 2, py - 10, title, px, py, w, h);
+    out += buf;
+    for (int d = static_cast<int>(POLE_LO); d <= static_cast<int>(POLE_HI); d += 3) {
+        double x = px + w * (d - POLE_LO) / (POLE_HI - POLE_LO);
+        std::snprintf(buf, sizeof buf,
+                      "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#ddd\"/>"
+                      "<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\">10<tspan dy=\"-6\" "
+                      "font-size=\"9\">%s%d</tspan></text>\n",
+                      x, py, x, py + h, x, py + h + 18, d < 0 ? "\xe2\x88\x92" : "", d < 0 ? -d : d);
+        out += buf;
+    }
+    for (int d = static_cast<int>(Y_LO) + 1; d <= static_cast<int>(Y_HI); d += 4) {
+        double y = py + h * (Y_HI - d) / (Y_HI - Y_LO);
+        std::snprintf(buf, sizeof buf,
+                      "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#ddd\"/>"
+                      "<text x=\"%d\" y=\"%.1f\" text-anchor=\"end\">10<tspan dy=\"-6\" "
+                      "font-size=\"9\">%s%d</tspan></text>\n",
+                      px, y, px + w, y, px - 6, y + 4, d < 0 ? "\xe2\x88\x92" : "", d < 0 ? -d : d);
+        out += buf;
+    }
+    const struct {
+        const std::vector<double> *v;
+        const char *style;
+    } curves[] = {{&kernel, "stroke=\"#21918c\" stroke-width=\"2\""},
+                  {&direct, "stroke=\"#c2410c\" stroke-width=\"2\" stroke-dasharray=\"6 3\""}};
+    for (const auto &c : curves) {
+        std::string d;
+        for (int k = 0; k < POLE_N; ++k) {
+            std::snprintf(buf, sizeof buf, "%s%.1f %.1f", k == 0 ? "M" : "L", xpos(k),
+                          ypos((*c.v)[k]));
+            d += buf;
+        }
+        out += "<path fill=\"none\" " + std::string(c.style) + " d=\"" + d + "\"/>\n";
+    }
+    std::snprintf(buf, sizeof buf,
+                  "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\" class=\"axis\">%s</text>\n"
+                  "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\" class=\"axis\" "
+                  "transform=\"rotate(-90 %d %d)\">relative error</text>\n",
+                  px + w / 2, py + h + 38, distance, px - 44, py + h / 2, px - 44, py + h / 2);
+    out += buf;
+}
+
+// The key of the two curves.
+void svg_curve_key(std::string &out, int px, int py)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"#21918c\" "
+                  "stroke-width=\"2\"/><text x=\"%d\" y=\"%d\">_ctansl</text>\n"
+                  "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"#c2410c\" "
+                  "stroke-width=\"2\" stroke-dasharray=\"6 3\"/><text x=\"%d\" y=\"%d\">"
+                  "direct</text>\n",
+                  px, py, px + 28, py, px + 34, py + 4, px, py + 20, px + 28, py + 20, px + 34,
+                  py + 24);
+    out += buf;
+}
+
+// The whole picture: the two maps side by side with their colour bar, the
+// two pole charts below them, into f, which it closes.
+bool write_svg(std::FILE *f, const Map &m)
 {
     const int w = MAP_W * CELL_PX, h = MAP_H * CELL_PX;
     const int left = 70, top = 90, gap = 90;
     const int legend_x = left + 2 * w + gap + 30;
-    const int width = legend_x + 110, height = top + h + 70;
+    const int chart_top = top + h + 110, chart_h = 200;
+    const int width = legend_x + 110, height = chart_top + chart_h + 90;
     std::string out;
     char buf[1024];
     std::snprintf(buf, sizeof buf,
@@ -692,11 +811,23 @@ bool write_svg(const char *path, const Map &m)
     svg_panel(out, m.kernel, left, top, "_ctansl: the power series");
     svg_panel(out, m.direct, left + w + gap, top, "direct: cosh 2y \xc2\xb1 cos 2x in binary64");
     svg_legend(out, legend_x, top, h);
+    svg_pole_chart(out, left, chart_top, w, chart_h,
+                   "near the cot pole: largest error at |z| = \xcf\x81",
+                   "\xcf\x81 = |z|", m.cot_kernel, m.cot_direct);
+    svg_pole_chart(out, left + w + gap, chart_top, w, chart_h,
+                   "near the tan pole: largest error at |z \xe2\x88\x92 \xcf\x80/2| = \xcf\x81",
+                   "\xcf\x81 = |z \xe2\x88\x92 \xcf\x80/2|", m.tan_kernel, m.tan_direct);
+    svg_curve_key(out, legend_x - 10, chart_top + 20);
+    std::snprintf(buf, sizeof buf,
+                  "<text x=\"%d\" y=\"%d\" class=\"band\">Each point takes the denominator "
+                  "that the parity of the reduction's multiple picks. Near \xcf\x80/2 and "
+                  "\xcf\x80 the series error is that of r: DP1+DP2+DP3 falls short of "
+                  "\xcf\x80 by 1.22e-16, and the denominator there is about r\xc2\xb2 + "
+                  "(2 Im z)\xc2\xb2.</text>\n",
+                  left, height - 20);
+    out += buf;
     out += "</svg>\n";
 
-    std::FILE *f = std::fopen(path, "w");
-    if (!f)
-        return false;
     bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     return std::fclose(f) == 0 && ok;
 }
@@ -707,12 +838,14 @@ bool write_svg(const char *path, const Map &m)
 const char USAGE[] =
     "usage: velmar accuracy [--samples N] [--seed S] [--svg FILE] [--csv FILE]\n";
 
+// A bad command line: the message and the usage on stderr, exit status 2.
 [[noreturn]] void usage_error(const std::string &msg)
 {
     std::fprintf(stderr, "velmar: accuracy: %s\n%s", msg.c_str(), USAGE);
     std::exit(EXIT_USAGE);
 }
 
+// The value of option opt as a whole number from 0 to max.
 std::uint64_t unsigned_arg(const char *opt, const char *word, std::uint64_t max)
 {
     std::uint64_t v = 0;
@@ -726,6 +859,8 @@ std::uint64_t unsigned_arg(const char *opt, const char *word, std::uint64_t max)
 
 }  // namespace
 
+// Options, then every row measured (progress on stderr only when it is a
+// terminal), the map when asked for, the table and the files.
 int accuracy_command(int argc, char **argv)
 {
     long samples = DEFAULT_SAMPLES;
@@ -754,6 +889,18 @@ int accuracy_command(int argc, char **argv)
     }
     if (samples < 1)
         usage_error("--samples needs at least 1");
+    // The output files are opened first, so that a bad path fails at once.
+    std::FILE *csv_file = csv ? std::fopen(csv, "w") : nullptr;
+    std::FILE *svg_file = svg ? std::fopen(svg, "w") : nullptr;
+    if ((csv && !csv_file) || (svg && !svg_file)) {
+        std::fprintf(stderr, "velmar: accuracy: cannot write %s\n",
+                     (csv && !csv_file) ? csv : svg);
+        if (csv_file)
+            std::fclose(csv_file);
+        if (svg_file)
+            std::fclose(svg_file);
+        return 1;
+    }
 
     bool progress = isatty(STDERR_FILENO);
     std::vector<Result> results;
@@ -773,7 +920,7 @@ int accuracy_command(int argc, char **argv)
     print_table(results, samples, seed);
     int status = 0;
     if (csv) {
-        if (write_csv(csv, results)) {
+        if (write_csv(csv_file, results)) {
             std::printf("\ntable written to %s\n", csv);
         } else {
             std::fprintf(stderr, "velmar: accuracy: cannot write %s\n", csv);
@@ -781,7 +928,7 @@ int accuracy_command(int argc, char **argv)
         }
     }
     if (svg) {
-        if (write_svg(svg, map)) {
+        if (write_svg(svg_file, map)) {
             std::printf("%serror map written to %s: largest relative error %.3g (series), "
                         "%.3g (direct)\n",
                         csv ? "" : "\n", svg, map.kernel_max, map.direct_max);
