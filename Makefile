@@ -7,8 +7,9 @@ CMAKE_ARGS ?=
 
 BUILD_PACKAGES := cmake make g++ gcc libgtest-dev libmpfr-dev libgmp-dev pkg-config
 PREFIX    ?= /usr/local
+BENCH_BUILD ?= build-bench
 
-.PHONY: all build run test deps clean install package package-check
+.PHONY: all build run test deps clean bench install package package-check
 
 all: build
 
@@ -27,6 +28,15 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The benchmarks in a Release build of their own; the summary of ratios
+# comes last.  BENCH_ARGS go to the benchmark program.
+bench: deps
+	@scripts/need-packages libbenchmark-dev
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DVELMAR_BUILD_TESTS=OFF -DVELMAR_BUILD_BENCH=ON $(CMAKE_ARGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target velmar_bench
+	$(BENCH_BUILD)/bench/velmar_bench $(BENCH_ARGS)
 
 # Install the library, header, CMake and pkg-config files and the evaluator
 # under PREFIX.

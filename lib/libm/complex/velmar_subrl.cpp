@@ -37,6 +37,10 @@ static constexpr double DP3 = 0x1.48127044533e6p-129;   // 1.883041077660785e-39
 // A term is negligible once its quotient by the sum is at most this.
 static constexpr double SERIES_EPS = 0x1.df1e193d51e95p-127;  // 1.1e-38
 
+// SERIES_EPS less and more a relative 2^-48, rounded outwards.
+static constexpr double SERIES_EPS_BELOW = 0x1.df1e193d51e77p-127;  // 1.0999999999999961e-38
+static constexpr double SERIES_EPS_ABOVE = 0x1.df1e193d51eb3p-127;  // 1.100000000000004e-38
+
 // 2^63: the magnitude from which a value no longer fits an int64_t.
 static constexpr double TWO63 = 0x1p+63;  // 9223372036854775808
 
@@ -48,7 +52,7 @@ static constexpr int MAX_PASSES = 43;
 // sinh stored first.  Beyond 709.78 e^x overflows while cosh and sinh do
 // not until 710.4759: there both are (h*0.5)*h with h = e^(x/2).  A NaN
 // fails the first test and goes through the exponential.
-extern "C" void _cchshl(double x, double *c, double *s)
+static inline void cchshl(double x, double *c, double *s)
 {
     if (std::islessequal(std::fabs(x), 0.5)) {
         *c = _coshl(x);
@@ -72,7 +76,7 @@ extern "C" void _cchshl(double x, double *c, double *s)
 // finite one is already a whole number and is the multiple as it stands,
 // and a NaN or infinite one gets the multiple 0, so NaN and +-inf come
 // back unchanged and no invalid flag is raised.
-extern "C" double _redupil(double x)
+static inline double redupil(double x)
 {
     double t = x / DP1;
     if (std::isgreaterequal(t, 0.0))
@@ -86,19 +90,44 @@ extern "C" double _redupil(double x)
     return std::fma(-t, DP3, std::fma(-t, DP2, std::fma(-t, DP1, x)));
 }
 
-// The power series of cosh(2|Im z|) - cos r, r = _redupil(2|Re z|): with
+// Whether the term t is not negligible beside the sum d: whether |t / d|,
+// rounded, is above SERIES_EPS (a NaN quotient is not).  Where |d| times
+// SERIES_EPS_BELOW is a normal number, the two products by the bounds are
+// each within a relative 2^-51 of their exact values in every rounding
+// mode, so |t| above the upper one puts the exact quotient above the
+// double next to SERIES_EPS, and |t| below the lower one puts it below
+// SERIES_EPS: either way its rounding is settled without the division.
+// The quotient itself is formed only in the thin band between the two and
+// for a zero, tiny, infinite or NaN sum.
+static inline bool not_negligible(double t, double d)
+{
+    double a = std::fabs(t);
+    double lo = std::fabs(d) * SERIES_EPS_BELOW;
+    if (std::isgreaterequal(lo, DBL_MIN)) {
+        if (std::isgreater(a, std::fabs(d) * SERIES_EPS_ABOVE))
+            return true;
+        if (std::isless(a, lo))
+            return false;
+    }
+    return std::isgreater(std::fabs(t / d), SERIES_EPS);
+}
+
+// The power series of cosh(2|Im z|) - cos r, r = redupil(2|Re z|): with
 // X = r^2 and Y = (2 Im z)^2 the sum over k >= 1 of (Y^k - (-1)^k X^k)/(2k)!,
-// two terms a pass, powers and factorial as running products.  The loop
+// two terms a pass, powers and factorial as running products.  The
+// factorial is the one serial chain: its factors rn + 1 .. rn + 4 are exact
+// small integers formed beside it, with rn advanced by 4 a pass.  The loop
 // goes on while either term of the pass is above SERIES_EPS times the sum
-// (a NaN quotient ends it, an infinite one does not).  172! overflows in
+// (a NaN quotient ends it, an infinite one does not); the second term is
+// looked at only when the first is negligible.  172! overflows in
 // pass 43: that term is not added and the loop ends there.  A sum that
 // overflows with Im z finite means cosh(2 Im z) dwarfs cos r, and that is
 // the result; beyond COSH_MAX_ARG it is +inf, returned without a call.
-extern "C" double _ctansl(velmar_complex z)
+static inline double ctansl(velmar_complex z)
 {
     double x = std::fabs(z.real() + z.real());
     double y = std::fabs(z.imag() + z.imag());
-    x = _redupil(x);
+    x = redupil(x);
     x = x * x;
     y = y * y;
 
@@ -108,28 +137,24 @@ extern "C" double _ctansl(velmar_complex z)
     double rn = 0.0;
     double d = 0.0;
     for (int pass = 1;; ++pass) {
-        rn = rn + 1.0;
-        f = f * rn;
-        rn = rn + 1.0;
-        f = f * rn;
+        f = f * (rn + 1.0);
+        f = f * (rn + 2.0);
         x2 = x2 * x;
         y2 = y2 * y;
         double t = (y2 + x2) / f;
         d = d + t;
-        bool more1 = std::isgreater(std::fabs(t / d), SERIES_EPS);
+        bool more = not_negligible(t, d);
 
-        rn = rn + 1.0;
-        f = f * rn;
-        rn = rn + 1.0;
-        f = f * rn;
+        f = f * (rn + 3.0);
+        f = f * (rn + 4.0);
+        rn = rn + 4.0;
         x2 = x2 * x;
         y2 = y2 * y;
         if (std::isinf(f))
             break;
         t = (y2 - x2) / f;
         d = d + t;
-        bool more2 = std::isgreater(std::fabs(t / d), SERIES_EPS);
-        if (!(more1 || more2) || pass == MAX_PASSES)
+        if (!(more || not_negligible(t, d)) || pass == MAX_PASSES)
             break;
     }
 
@@ -140,3 +165,79 @@ extern "C" double _ctansl(velmar_complex z)
     }
     return d;
 }
+
+// The entry points.  With VELMAR_FMA_DISPATCH the kernels are compiled a
+// second time for processors with the fused multiply-add instruction, and
+// the loader binds each name once, through its resolver, to the build the
+// processor can run; in the generic build std::fma is a call into the C
+// library.  Both give the same bits: a fused multiply-add has exactly one
+// correctly rounded result, however it is computed.
+#if defined(VELMAR_FMA_DISPATCH)
+
+// The three kernels built for processors with fused multiply-add.
+__attribute__((target("fma"))) static void cchshl_fma(double x, double *c, double *s)
+{
+    cchshl(x, c, s);
+}
+
+__attribute__((target("fma"))) static double redupil_fma(double x)
+{
+    return redupil(x);
+}
+
+__attribute__((target("fma"))) static double ctansl_fma(velmar_complex z)
+{
+    return ctansl(z);
+}
+
+extern "C" {
+
+typedef void cchshl_fn(double, double *, double *);
+typedef double redupil_fn(double);
+typedef double ctansl_fn(velmar_complex);
+
+// The resolvers run while the loader relocates, before any constructor:
+// hence __builtin_cpu_init before the feature test.
+__attribute__((visibility("hidden"))) cchshl_fn *velmar_pick_cchshl(void)
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") ? cchshl_fma : cchshl;
+}
+
+__attribute__((visibility("hidden"))) redupil_fn *velmar_pick_redupil(void)
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") ? redupil_fma : redupil;
+}
+
+__attribute__((visibility("hidden"))) ctansl_fn *velmar_pick_ctansl(void)
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") ? ctansl_fma : ctansl;
+}
+
+void _cchshl(double x, double *c, double *s) __attribute__((ifunc("velmar_pick_cchshl")));
+double _redupil(double x) __attribute__((ifunc("velmar_pick_redupil")));
+double _ctansl(velmar_complex z) __attribute__((ifunc("velmar_pick_ctansl")));
+
+}  // extern "C"
+
+#else
+
+// The kernels in the generic build alone.
+extern "C" void _cchshl(double x, double *c, double *s)
+{
+    cchshl(x, c, s);
+}
+
+extern "C" double _redupil(double x)
+{
+    return redupil(x);
+}
+
+extern "C" double _ctansl(velmar_complex z)
+{
+    return ctansl(z);
+}
+
+#endif

@@ -1,0 +1,215 @@
+// Benchmarks of the three kernels beside the platform functions a caller
+// would use instead, all in one run.  Each benchmark applies one function
+// to a fixed table of arguments and stores every result, so the time is
+// that of independent calls.  At the end the medians over the repetitions
+// are set against each other and against the goals.
+
+#include "velmar_subrl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t N = 1024;
+constexpr double PI = 3.141592653589793;
+
+// N arguments drawn uniformly from [lo, hi], each negated with probability
+// one half when both_signs is set; the same every run.
+std::vector<double> table(double lo, double hi, bool both_signs, unsigned seed)
+{
+    std::mt19937_64 gen(seed);
+    std::uniform_real_distribution<double> u(lo, hi);
+    std::bernoulli_distribution neg(0.5);
+    std::vector<double> v(N);
+    for (double &x : v) {
+        x = u(gen);
+        if (both_signs && neg(gen))
+            x = -x;
+    }
+    return v;
+}
+
+const std::vector<double> HYP_MID = table(0.5, 20.0, true, 1);
+const std::vector<double> HYP_SMALL = table(0.0, 0.5, true, 2);
+const std::vector<double> RED = table(0.0, 100.0, false, 3);
+const std::vector<double> SMALL_RE = table(0.0, 0.3, true, 4);
+const std::vector<double> SMALL_IM = table(0.0, 0.3, true, 5);
+const std::vector<double> NEAR_RE = table(PI / 2 - 1e-3, PI / 2 + 1e-3, false, 6);
+const std::vector<double> NEAR_IM = table(0.0, 1e-3, true, 7);
+
+std::vector<double> out1(N), out2(N);
+
+void bench_cchshl(benchmark::State &state, const std::vector<double> &x)
+{
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < N; ++i)
+            _cchshl(x[i], &out1[i], &out2[i]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void bench_cosh_sinh(benchmark::State &state, const std::vector<double> &x)
+{
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < N; ++i) {
+            out1[i] = std::cosh(x[i]);
+            out2[i] = std::sinh(x[i]);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void bench_exp(benchmark::State &state, const std::vector<double> &x)
+{
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < N; ++i)
+            out1[i] = std::exp(x[i]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void bench_redupil(benchmark::State &state, const std::vector<double> &x)
+{
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < N; ++i)
+            out1[i] = _redupil(x[i]);
+        benchmark::ClobberMemory();
+    }
+}
+
+void bench_remainder(benchmark::State &state, const std::vector<double> &x)
+{
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < N; ++i)
+            out1[i] = std::remainder(x[i], PI);
+        benchmark::ClobberMemory();
+    }
+}
+
+void bench_ctansl(benchmark::State &state, const std::vector<double> &re,
+                  const std::vector<double> &im)
+{
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < N; ++i)
+            out1[i] = _ctansl(velmar_complex(re[i], im[i]));
+        benchmark::ClobberMemory();
+    }
+}
+
+// The direct formula cosh(2y) - cos(2x), or cosh(2y) + cos(2x) with plus.
+void bench_direct(benchmark::State &state, const std::vector<double> &re,
+                  const std::vector<double> &im, bool plus)
+{
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < N; ++i) {
+            double c = std::cos(2.0 * re[i]);
+            out1[i] = std::cosh(2.0 * im[i]) + (plus ? c : -c);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// One argument over and over: z = 30i takes 43 passes of the series loop,
+// z = 5i takes 20; their difference over 23 is the cost of a pass.
+void bench_ctansl_fixed(benchmark::State &state, double re, double im)
+{
+    const std::vector<double> r(N, re), m(N, im);
+    bench_ctansl(state, r, m);
+}
+
+// Collects the median of every benchmark while the console shows the runs.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> median;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                median[r.run_name.function_name] = r.GetAdjustedRealTime() / N;
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+// One line of the summary: num/den as a ratio of medians, against a goal
+// when there is one (goal <= 0: none).
+void ratio_line(const MedianReporter &rep, const char *what, const char *num,
+                const char *den, double goal)
+{
+    auto a = rep.median.find(num), b = rep.median.find(den);
+    if (a == rep.median.end() || b == rep.median.end())
+        return;
+    double r = a->second / b->second;
+    if (goal > 0)
+        std::printf("  %-58s %6.3f  <= %4.2f  %s\n", what, r, goal,
+                    r <= goal ? "met" : "MISSED");
+    else
+        std::printf("  %-58s %6.3f\n", what, r);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("cchshl/0.5<|x|<=20", bench_cchshl, HYP_MID);
+    RegisterBenchmark("cosh+sinh/0.5<|x|<=20", bench_cosh_sinh, HYP_MID);
+    RegisterBenchmark("exp/0.5<|x|<=20", bench_exp, HYP_MID);
+    RegisterBenchmark("cchshl/|x|<=0.5", bench_cchshl, HYP_SMALL);
+    RegisterBenchmark("cosh+sinh/|x|<=0.5", bench_cosh_sinh, HYP_SMALL);
+    RegisterBenchmark("redupil/0<=x<=100", bench_redupil, RED);
+    RegisterBenchmark("remainder(x,pi)/0<=x<=100", bench_remainder, RED);
+    RegisterBenchmark("ctansl/|z|<=0.3", bench_ctansl, SMALL_RE, SMALL_IM);
+    RegisterBenchmark("cosh(2y)-cos(2x)/|z|<=0.3", bench_direct, SMALL_RE,
+                      SMALL_IM, false);
+    RegisterBenchmark("ctansl/near pi/2", bench_ctansl, NEAR_RE, NEAR_IM);
+    RegisterBenchmark("cosh(2y)+cos(2x)/near pi/2", bench_direct, NEAR_RE,
+                      NEAR_IM, true);
+    RegisterBenchmark("ctansl/30i (43 passes)", bench_ctansl_fixed, 0.0, 30.0);
+    RegisterBenchmark("ctansl/5i (20 passes)", bench_ctansl_fixed, 0.0, 5.0);
+
+    // Defaults that the command line may override: repetitions in random
+    // order, so that a drift of the clock spreads over all benchmarks.
+    std::vector<char *> args(argv, argv + argc);
+    char rep[] = "--benchmark_repetitions=12";
+    char mix[] = "--benchmark_enable_random_interleaving=true";
+    char agg[] = "--benchmark_report_aggregates_only=true";
+    char tim[] = "--benchmark_min_time=0.05";
+    args.insert(args.begin() + 1, {rep, mix, agg, tim});
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data()))
+        return 1;
+
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nRatios of medians, this run (ns per call in the table above is per %zu calls):\n", N);
+    ratio_line(reporter, "cchshl / (cosh + sinh), 0.5 < |x| <= 20",
+               "cchshl/0.5<|x|<=20", "cosh+sinh/0.5<|x|<=20", 0.35);
+    ratio_line(reporter, "cchshl / exp, 0.5 < |x| <= 20",
+               "cchshl/0.5<|x|<=20", "exp/0.5<|x|<=20", 1.4);
+    ratio_line(reporter, "cchshl / (cosh + sinh), |x| <= 0.5",
+               "cchshl/|x|<=0.5", "cosh+sinh/|x|<=0.5", 0);
+    ratio_line(reporter, "redupil / remainder(x, pi), 0 <= x <= 100",
+               "redupil/0<=x<=100", "remainder(x,pi)/0<=x<=100", 0.32);
+    ratio_line(reporter, "ctansl / (cosh 2y - cos 2x), |Re z|, |Im z| <= 0.3",
+               "ctansl/|z|<=0.3", "cosh(2y)-cos(2x)/|z|<=0.3", 2.6);
+    ratio_line(reporter, "ctansl / (cosh 2y + cos 2x), within 1e-3 of pi/2",
+               "ctansl/near pi/2", "cosh(2y)+cos(2x)/near pi/2", 1.5);
+    auto p43 = reporter.median.find("ctansl/30i (43 passes)");
+    auto p20 = reporter.median.find("ctansl/5i (20 passes)");
+    if (p43 != reporter.median.end() && p20 != reporter.median.end())
+        std::printf("  %-58s %6.2f ns\n", "ctansl, cost of one pass of the loop",
+                    (p43->second - p20->second) / 23);
+    return 0;
+}
