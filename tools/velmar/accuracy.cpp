@@ -564,16 +564,16 @@ Map error_map(bool progress)
     return m;
 }
 
-// The colour step of a log10 error: 0 .. SCALE_STEPS - 1.
+// The colour step of a log10 error: 0 .. SCALE_STEPS - 1, clamped before
+// the conversion (an exact result has the log10 -inf).
 int colour_step(double lg)
 {
-    double f = (lg - SCALE_LO) / (SCALE_HI - SCALE_LO);
-    int k = static_cast<int>(std::floor(f * SCALE_STEPS));
-    if (!(k >= 0))
-        k = 0;
-    if (k > SCALE_STEPS - 1)
-        k = SCALE_STEPS - 1;
-    return k;
+    double f = std::floor((lg - SCALE_LO) / (SCALE_HI - SCALE_LO) * SCALE_STEPS);
+    if (!(f >= 0))
+        return 0;
+    if (f > SCALE_STEPS - 1)
+        return SCALE_STEPS - 1;
+    return static_cast<int>(f);
 }
 
 // The colour of step k: a dark-violet to blue to green to yellow ramp,
