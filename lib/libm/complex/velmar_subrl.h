@@ -35,8 +35,10 @@ typedef double _Complex velmar_complex;
  * cosh x into *c and sinh x into *s.  c and s must be valid; when they are
  * the same object it ends up holding sinh x for |x| <= 0.5 and cosh x above.
  * |x| <= 0.5: the platform's cosh and sinh.  Otherwise one exponential:
- * (e^x +- e^-x)/2, within 1 ulp for ordinary x; above 709.78 (where e^x
- * overflows) within 2 ulp, +inf only beyond 710.4759 where cosh overflows.
+ * (e^x +- e^-x)/2, within about 2.5 ulp up to |x| = 20 and 4 ulp beyond;
+ * below -708.4, where e^x is subnormal, within 10 ulp.  Above 709.78
+ * (where e^x overflows) within 2 ulp, +inf only beyond 710.4759 where
+ * cosh overflows.
  * NaN -> NaN, NaN; +inf -> +inf, +inf; -inf -> +inf, -inf (division-by-zero
  * flag); x = -0 -> 1, -0.
  */
@@ -60,7 +62,9 @@ VELMAR_API double _redupil(double x);
  * even, accurate where the direct formula cancels.  Depends only on |Re z|
  * and |Im z|.  z = 0 -> +0; NaN in either part -> NaN; infinite real part
  * -> NaN; infinite imaginary part with finite real part -> +inf.  Finite
- * up to |Im z| of about 355.2 (where cosh(2 Im z) overflows).  No useful
+ * up to |Im z| of about 355.2 (where cosh(2 Im z) overflows).  Within a
+ * few ulp of cosh(2|Im z|) - cos r for |Im z| <= 1 and above 34, within
+ * 40 ulp between, where rounding builds up over the passes.  No useful
  * accuracy for |Re z| above about 1.4e16.
  */
 VELMAR_API double _ctansl(velmar_complex z);
