@@ -8,8 +8,11 @@ CMAKE_ARGS ?=
 BUILD_PACKAGES := cmake make g++ gcc libgtest-dev libmpfr-dev libgmp-dev pkg-config
 PREFIX    ?= /usr/local
 BENCH_BUILD ?= build-bench
+MATRIX_DIR ?= build-matrix
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 600
 
-.PHONY: all build run test deps clean bench install package package-check
+.PHONY: all build run test deps clean bench install package package-check matrix fuzz
 
 all: build
 
@@ -37,6 +40,18 @@ bench: deps
 	  -DVELMAR_BUILD_TESTS=OFF -DVELMAR_BUILD_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target velmar_bench
 	$(BENCH_BUILD)/bench/velmar_bench $(BENCH_ARGS)
+
+# The build matrix (scripts/matrix): GCC -O0 and -O3 -march=native, Clang
+# -O2, GCC with address/undefined-behaviour sanitizers, ThreadSanitizer;
+# each runs the tests.  MATRIX=NAME... picks builds.
+matrix: deps
+	@scripts/need-packages clang libclang-rt-14-dev
+	MATRIX_DIR=$(MATRIX_DIR) JOBS=$(JOBS) scripts/matrix $(MATRIX)
+
+# The libFuzzer target for FUZZ_TIME seconds from fuzz/corpus (fuzz/run).
+fuzz: deps
+	@scripts/need-packages clang libclang-rt-14-dev
+	FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) fuzz/run $(FUZZ_TIME)
 
 # Install the library, header, CMake and pkg-config files and the evaluator
 # under PREFIX.

@@ -1,0 +1,95 @@
+// libFuzzer target: the input bytes as two doubles x and y (missing bytes
+// are zero), and the properties of the kernels that hold for every
+// argument.  A broken one prints the arguments' bits and aborts, which
+// libFuzzer records as a crash with the input that caused it.
+//
+//   _ctansl(x + yi) depends only on |x| and |y|, and for |x| below 1e15 it
+//     is >= 0 or NaN;
+//   _cchshl(x) gives cosh x >= 1 and sinh x with the sign of x for finite x,
+//     and never a NaN for a non-NaN x;
+//   _redupil(x) lies within 3*pi/2 of zero for |x| below 2^52*pi, and is
+//     never NaN for finite x.
+
+#include "velmar_subrl.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// |x| below which the reduction's result stays within 3*pi/2 of zero.
+constexpr double REDUCED_BOUND_ARG = 0x1.921fb54442d18p+53;  // 2^52*pi, 1.414847550405688e16
+constexpr double THREE_HALVES_PI = 0x1.2d97c7f3321d2p+2;     // 4.71238898038469
+// |Re z| below which the series is >= 0 or NaN.
+constexpr double SERIES_NONNEGATIVE_ARG = 1e15;
+
+std::uint64_t bits(double v)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+bool same(double a, double b)
+{
+    return bits(a) == bits(b) || (std::isnan(a) && std::isnan(b));
+}
+
+[[noreturn]] void broken(const char *what, double x, double y, double got)
+{
+    std::fprintf(stderr, "velmar_fuzz: %s\n  x = %a (0x%016llX), y = %a (0x%016llX), result %a\n",
+                 what, x, static_cast<unsigned long long>(bits(x)), y,
+                 static_cast<unsigned long long>(bits(y)), got);
+    std::abort();
+}
+
+void check_ctansl(double x, double y)
+{
+    double d = _ctansl(velmar_complex{x, y});
+    if (!same(_ctansl(velmar_complex{-x, y}), d) || !same(_ctansl(velmar_complex{x, -y}), d) ||
+        !same(_ctansl(velmar_complex{-x, -y}), d))
+        broken("_ctansl depends on the signs of Re z and Im z", x, y, d);
+    if (std::isless(std::fabs(x), SERIES_NONNEGATIVE_ARG) && std::isless(d, 0.0))
+        broken("_ctansl negative for |Re z| below 1e15", x, y, d);
+}
+
+void check_cchshl(double x, double y)
+{
+    double c, s;
+    _cchshl(x, &c, &s);
+    if (!std::isnan(x) && (std::isnan(c) || std::isnan(s)))
+        broken("_cchshl NaN for a non-NaN x", x, y, std::isnan(c) ? c : s);
+    if (std::isfinite(x) && std::isless(c, 1.0))
+        broken("_cchshl cosh below 1", x, y, c);
+    if (std::isfinite(x) && std::signbit(s) != std::signbit(x))
+        broken("_cchshl sinh without the sign of x", x, y, s);
+}
+
+void check_redupil(double x, double y)
+{
+    double r = _redupil(x);
+    if (std::isfinite(x) && std::isnan(r))
+        broken("_redupil NaN for a finite x", x, y, r);
+    if (std::isless(std::fabs(x), REDUCED_BOUND_ARG) && std::isgreater(std::fabs(r), THREE_HALVES_PI))
+        broken("_redupil beyond 3*pi/2 for |x| below 2^52*pi", x, y, r);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    double v[2] = {0.0, 0.0};
+    std::memcpy(v, data, size < sizeof v ? size : sizeof v);
+    double x = v[0];
+    double y = v[1];
+    check_ctansl(x, y);
+    check_cchshl(x, y);
+    check_cchshl(y, x);
+    check_redupil(x, y);
+    check_redupil(y, x);
+    return 0;
+}
