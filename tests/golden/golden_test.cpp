@@ -41,7 +41,7 @@
 namespace {
 
 constexpr double INV_LN2 = 0x1.71547652b82fep+0;  // 1.4426950408889634
-constexpr double LN2_HI = 0x1.62e42fee00000p-1;   // 0.6931471803691238, 32 bits
+constexpr double LN2_HI = 0x1.62e42fee00000p-1;   // 0.6931471803691238, k*LN2_HI exact
 constexpr double LN2_LO = 0x1.a39ef35793c76p-33;  // 1.9082149292705877e-10
 constexpr double EXP_OVERFLOW = 0x1.62e42fefa39efp+9;  // 709.782712893384
 constexpr double EXP_UNDERFLOW = -0x1.74910d52d3052p+9;  // -745.1332191019412
@@ -183,6 +183,8 @@ const double SPECIALS[] = {
     std::nextafter(0.5, 0.0), std::nextafter(0.5, 1.0), 1.0, 2.0, 3.0,
     PI, PI / 2, std::nextafter(PI / 2, 0.0), 7.853981633974483, 1.0e6, 1.0e15,
     0x1p52 * PI, 0x1p53 * PI, 0x1p63 * PI, 0x1p64 * PI, 1.4148475504056884e16,
+    // 30.984791863258614 and 34.18373410606087: the ends of the band of |Im z|
+    // where the powers first overflow in the last pass.
     30.0, 0x1.efc1b51ce100ap+4, 0x1.117849964587ap+5, 100.0, 355.2, 400.0,
     709.782712893384, 710.0, 710.4758600739439, 745.2, 1.0e300,
 };
