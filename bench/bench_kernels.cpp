@@ -148,11 +148,10 @@ void ratio_line(const MedianReporter &rep, const char *what, const char *num,
     if (a == rep.median.end() || b == rep.median.end())
         return;
     double r = a->second / b->second;
+    std::printf("  %-52s %6.2f %6.2f  %6.3f", what, a->second, b->second, r);
     if (goal > 0)
-        std::printf("  %-58s %6.3f  <= %4.2f  %s\n", what, r, goal,
-                    r <= goal ? "met" : "MISSED");
-    else
-        std::printf("  %-58s %6.3f\n", what, r);
+        std::printf("  <= %4.2f  %s", goal, r <= goal ? "met" : "MISSED");
+    std::printf("\n");
 }
 
 }  // namespace
@@ -193,7 +192,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nRatios of medians, this run (ns per call in the table above is per %zu calls):\n", N);
+    std::printf("\nMedians in ns per call (the table above is per %zu calls) and their ratios:\n"
+                "  %-52s %6s %6s  %6s  %s\n",
+                N, "", "kernel", "other", "ratio", "goal");
     ratio_line(reporter, "cchshl / (cosh + sinh), 0.5 < |x| <= 20",
                "cchshl/0.5<|x|<=20", "cosh+sinh/0.5<|x|<=20", 0.35);
     ratio_line(reporter, "cchshl / exp, 0.5 < |x| <= 20",
@@ -202,14 +203,14 @@ int main(int argc, char **argv)
                "cchshl/|x|<=0.5", "cosh+sinh/|x|<=0.5", 0);
     ratio_line(reporter, "redupil / remainder(x, pi), 0 <= x <= 100",
                "redupil/0<=x<=100", "remainder(x,pi)/0<=x<=100", 0.32);
-    ratio_line(reporter, "ctansl / (cosh 2y - cos 2x), |Re z|, |Im z| <= 0.3",
+    ratio_line(reporter, "ctansl / (cosh 2y - cos 2x), |Re z|,|Im z| <= 0.3",
                "ctansl/|z|<=0.3", "cosh(2y)-cos(2x)/|z|<=0.3", 2.6);
-    ratio_line(reporter, "ctansl / (cosh 2y + cos 2x), within 1e-3 of pi/2",
+    ratio_line(reporter, "ctansl / (cosh 2y + cos 2x), z within 1e-3 of pi/2",
                "ctansl/near pi/2", "cosh(2y)+cos(2x)/near pi/2", 1.5);
     auto p43 = reporter.median.find("ctansl/30i (43 passes)");
     auto p20 = reporter.median.find("ctansl/5i (20 passes)");
     if (p43 != reporter.median.end() && p20 != reporter.median.end())
-        std::printf("  %-58s %6.2f ns\n", "ctansl, cost of one pass of the loop",
+        std::printf("  %-52s %6.2f ns\n", "ctansl, one pass of the loop",
                     (p43->second - p20->second) / 23);
     return 0;
 }

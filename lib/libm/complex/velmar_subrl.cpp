@@ -37,9 +37,11 @@ static constexpr double DP3 = 0x1.48127044533e6p-129;   // 1.883041077660785e-39
 // A term is negligible once its quotient by the sum is at most this.
 static constexpr double SERIES_EPS = 0x1.df1e193d51e95p-127;  // 1.1e-38
 
-// SERIES_EPS less and more a relative 2^-48, rounded outwards.
+// SERIES_EPS less and more a relative 2^-48, rounded outwards, and the
+// least sum whose products by them are still normal numbers.
 static constexpr double SERIES_EPS_BELOW = 0x1.df1e193d51e77p-127;  // 1.0999999999999961e-38
 static constexpr double SERIES_EPS_ABOVE = 0x1.df1e193d51eb3p-127;  // 1.100000000000004e-38
+static constexpr double SERIES_MIN_SUM = 0x1p-894;                  // 7.571533991467358e-270
 
 // 2^63: the magnitude from which a value no longer fits an int64_t.
 static constexpr double TWO63 = 0x1p+63;  // 9223372036854775808
@@ -90,23 +92,23 @@ static inline double redupil(double x)
     return std::fma(-t, DP3, std::fma(-t, DP2, std::fma(-t, DP1, x)));
 }
 
-// Whether the term t is not negligible beside the sum d: whether |t / d|,
-// rounded, is above SERIES_EPS (a NaN quotient is not).  Where |d| times
-// SERIES_EPS_BELOW is a normal number, the two products by the bounds are
-// each within a relative 2^-51 of their exact values in every rounding
-// mode, so |t| above the upper one puts the exact quotient above the
-// double next to SERIES_EPS, and |t| below the lower one puts it below
-// SERIES_EPS: either way its rounding is settled without the division.
-// The quotient itself is formed only in the thin band between the two and
-// for a zero, tiny, infinite or NaN sum.
+// Whether the term t is not negligible beside the sum d, that is whether
+// |t / d| rounded is above SERIES_EPS (a NaN quotient is not), mostly
+// without the division.  For |d| >= SERIES_MIN_SUM the products of |d| by
+// the two bounds are normal, each within a relative 2^-52 of its exact
+// value in any rounding mode: |t| above the upper product puts the exact
+// quotient above the double after SERIES_EPS, so it rounds above it; |t|
+// below the lower product puts the quotient below SERIES_EPS, so it cannot
+// round above.  The quotient is formed only between the two products, and
+// for a smaller or NaN sum or an infinite term.
 static inline bool not_negligible(double t, double d)
 {
     double a = std::fabs(t);
-    double lo = std::fabs(d) * SERIES_EPS_BELOW;
-    if (std::isgreaterequal(lo, DBL_MIN)) {
-        if (std::isgreater(a, std::fabs(d) * SERIES_EPS_ABOVE))
+    double b = std::fabs(d);
+    if (std::isgreaterequal(b, SERIES_MIN_SUM)) {
+        if (std::isgreater(a, b * SERIES_EPS_ABOVE))
             return true;
-        if (std::isless(a, lo))
+        if (std::isless(a, b * SERIES_EPS_BELOW))
             return false;
     }
     return std::isgreater(std::fabs(t / d), SERIES_EPS);
