@@ -199,20 +199,24 @@ typedef double redupil_fn(double);
 typedef double ctansl_fn(velmar_complex);
 
 // The resolvers run while the loader relocates, before any constructor:
-// hence __builtin_cpu_init before the feature test.
-__attribute__((visibility("hidden"))) cchshl_fn *velmar_pick_cchshl(void)
+// hence __builtin_cpu_init before the feature test, and no address or
+// thread sanitizer checks, whose runtimes are not set up yet.
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+cchshl_fn *velmar_pick_cchshl(void)
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("fma") ? cchshl_fma : cchshl;
 }
 
-__attribute__((visibility("hidden"))) redupil_fn *velmar_pick_redupil(void)
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+redupil_fn *velmar_pick_redupil(void)
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("fma") ? redupil_fma : redupil;
 }
 
-__attribute__((visibility("hidden"))) ctansl_fn *velmar_pick_ctansl(void)
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+ctansl_fn *velmar_pick_ctansl(void)
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("fma") ? ctansl_fma : ctansl;
