@@ -172,6 +172,31 @@ TEST(RoundingModes, LongestSeriesReturnsAndModeIsKept)
     }
 }
 
+// Once the powers of (2 Im z)^2 overflow the result is cosh(2 Im z).
+// Rounding down or toward zero they stop at DBL_MAX instead of +inf, and
+// the sum of such terms would be far too small: the result must still be
+// cosh, within the platform's few ulps, and where that overflows the
+// overflow value of the mode (+inf, or DBL_MAX down and toward zero).
+TEST(RoundingModes, LargeImaginaryPartFollowsCosh)
+{
+    volatile double ims[] = {40.0, 100.0, 300.0, 355.2};
+    volatile double beyond = 400.0;
+    for (const Mode &m : DIRECTED) {
+        for (double im : ims) {
+            double d0 = _ctansl(velmar_complex{0.5, im});
+            std::fesetround(m.mode);
+            double d = _ctansl(velmar_complex{0.5, im});
+            std::fesetround(FE_TONEAREST);
+            EXPECT_LE(ulps(d, d0), CCHSHL_ULPS) << m.name << " at " << im << "i: " << d << " vs " << d0;
+        }
+        std::fesetround(m.mode);
+        double d = _ctansl(velmar_complex{0.5, beyond});
+        std::fesetround(FE_TONEAREST);
+        double want = m.mode == FE_UPWARD ? INFINITY : std::numeric_limits<double>::max();
+        EXPECT_EQ(d, want) << m.name;
+    }
+}
+
 TEST(RoundingModes, QuietNaNRaisesNoInvalid)
 {
     volatile double nan = NAN;

@@ -124,7 +124,8 @@ static inline bool not_negligible(double t, double d)
 // looked at only when the first is negligible.  172! overflows in
 // pass 43: that term is not added and the loop ends there.  A sum that
 // overflows with Im z finite means cosh(2 Im z) dwarfs cos r, and that is
-// the result; beyond COSH_MAX_ARG it is +inf, returned without a call.
+// the result; beyond COSH_MAX_ARG it overflows too (+inf, or DBL_MAX when
+// rounding down or toward zero), returned without a call.
 static inline double ctansl(velmar_complex z)
 {
     double x = std::fabs(z.real() + z.real());
@@ -160,10 +161,15 @@ static inline double ctansl(velmar_complex z)
             break;
     }
 
-    if (std::isinf(d) && !std::signbit(d) && std::isfinite(z.imag())) {
+    // The powers of Y overflowed: to +inf, and the sum with them, when
+    // rounding to nearest or upward; rounding down or toward zero they stop
+    // at DBL_MAX and the sum comes out finite but far too small.
+    bool overflowed = std::isinf(d) ? !std::signbit(d) : y2 == DBL_MAX;
+    if (overflowed && std::isfinite(z.imag())) {
         y = std::fabs(z.imag() + z.imag());
         if (std::islessequal(y, COSH_MAX_ARG))
             return _coshl(y);
+        return std::isinf(d) ? d : y2;
     }
     return d;
 }
