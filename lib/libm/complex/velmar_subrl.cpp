@@ -11,7 +11,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 static_assert(std::numeric_limits<double>::is_iec559 &&
@@ -43,9 +42,6 @@ static constexpr double SERIES_EPS_BELOW = 0x1.df1e193d51e77p-127;  // 1.0999999
 static constexpr double SERIES_EPS_ABOVE = 0x1.df1e193d51eb3p-127;  // 1.100000000000004e-38
 static constexpr double SERIES_MIN_SUM = 0x1p-894;                  // 7.571533991467358e-270
 
-// 2^63: the magnitude from which a value no longer fits an int64_t.
-static constexpr double TWO63 = 0x1p+63;  // 9223372036854775808
-
 // 172! is the first factorial beyond binary64: pass 43 reaches it.
 static constexpr int MAX_PASSES = 43;
 
@@ -74,10 +70,11 @@ static inline void cchshl(double x, double *c, double *s)
 
 // x - t*pi with t = x/DP1 rounded by adding or subtracting 0.5 and
 // truncating, taken away as ((x - t*DP1) - t*DP2) - t*DP3 in three fused
-// steps.  Only a quotient of magnitude below 2^63 is converted; a larger
-// finite one is already a whole number and is the multiple as it stands,
-// and a NaN or infinite one gets the multiple 0, so NaN and +-inf come
-// back unchanged and no invalid flag is raised.
+// steps.  The truncation is done in floating point, so no quotient goes
+// through an integer that may not hold it: one of 2^52 or more is whole
+// already and is the multiple as it stands, and a NaN or infinite one gets
+// the multiple 0, so NaN and +-inf come back unchanged and no invalid flag
+// is raised.
 static inline double redupil(double x)
 {
     double t = x / DP1;
@@ -85,9 +82,9 @@ static inline double redupil(double x)
         t = t + 0.5;
     else
         t = t - 0.5;
-    if (std::isless(std::fabs(t), TWO63))
-        t = static_cast<double>(static_cast<std::int64_t>(t));
-    else if (!std::isfinite(t))
+    if (std::isfinite(t))
+        t = std::trunc(t);
+    else
         t = 0.0;
     return std::fma(-t, DP3, std::fma(-t, DP2, std::fma(-t, DP1, x)));
 }
