@@ -10,6 +10,7 @@
 //   _redupil(x) lies within 3*pi/2 of zero for |x| below 2^52*pi, and is
 //     never NaN for finite x.
 
+#include "double_bits.h"
 #include "velmar_subrl.h"
 
 #include <cmath>
@@ -27,17 +28,8 @@ constexpr double THREE_HALVES_PI = 0x1.2d97c7f3321d2p+2;     // 4.71238898038469
 // |Re z| below which the series is >= 0 or NaN.
 constexpr double SERIES_NONNEGATIVE_ARG = 1e15;
 
-std::uint64_t bits(double v)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-}
-
-bool same(double a, double b)
-{
-    return bits(a) == bits(b) || (std::isnan(a) && std::isnan(b));
-}
+using velmar_bits::bits;
+using velmar_bits::same;
 
 [[noreturn]] void broken(const char *what, double x, double y, double got)
 {

@@ -3,10 +3,11 @@
 // paths are defined by the mathematical value, and the side conditions
 // (store order, flags, errno).
 
+#include "double_bits.h"
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
-#include <mpfr.h>
+#include "velmar_oracle.h"
 
 #include <cerrno>
 #include <cfenv>
@@ -20,31 +21,14 @@
 
 namespace {
 
-std::uint64_t bits(double v)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-}
-
-double from_bits(std::uint64_t u)
-{
-    double v;
-    std::memcpy(&v, &u, sizeof v);
-    return v;
-}
-
-std::string hex(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "0x%016llX", static_cast<unsigned long long>(bits(v)));
-    return buf;
-}
+using velmar_bits::bits;
+using velmar_bits::from_bits;
+using velmar_bits::hex;
 
 // Equal bit patterns, or both NaN.
 ::testing::AssertionResult same_bits(double got, double want)
 {
-    if (bits(got) == bits(want) || (std::isnan(got) && std::isnan(want)))
+    if (velmar_bits::same(got, want))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "got " << hex(got) << " (" << got << "), want " << hex(want) << " (" << want << ")";
@@ -54,46 +38,12 @@ constexpr std::uint64_t QNAN = 0x7FF8000000000000;
 constexpr std::uint64_t PINF = 0x7FF0000000000000;
 constexpr std::uint64_t NINF = 0xFFF0000000000000;
 
-// ---- MPFR oracle ---------------------------------------------------------
-
-constexpr mpfr_prec_t PREC = 256;
-
-struct Mp {
-    mpfr_t v;
-    Mp() { mpfr_init2(v, PREC); }
-    ~Mp() { mpfr_clear(v); }
-    Mp(const Mp &) = delete;
-    Mp &operator=(const Mp &) = delete;
-};
-
-// |got - exact| in units of the last place of the binary64 value nearest
-// to exact (subnormal spacing below the normal range).
-double ulp_error(double got, const mpfr_t exact)
-{
-    Mp diff, ulp;
-    mpfr_sub_d(diff.v, exact, got, MPFR_RNDN);
-    mpfr_abs(diff.v, diff.v, MPFR_RNDN);
-    double e = mpfr_get_d(exact, MPFR_RNDN);
-    int exp2 = 0;
-    std::frexp(e, &exp2);  // e = m * 2^exp2, 0.5 <= |m| < 1
-    int q = exp2 - 53;
-    if (q < -1074)
-        q = -1074;
-    mpfr_set_ui_2exp(ulp.v, 1, q, MPFR_RNDN);
-    mpfr_div(diff.v, diff.v, ulp.v, MPFR_RNDN);
-    return mpfr_get_d(diff.v, MPFR_RNDU);
-}
+using velmar_oracle::Exact;
 
 // cosh(2|im|) - cos(_redupil(2|re|)): what the series sums, exactly.
-void ctansl_exact(double re, double im, mpfr_t out)
+void ctansl_exact(Exact &e, double re, double im)
 {
-    Mp y, r;
-    mpfr_set_d(y.v, std::fabs(im), MPFR_RNDN);
-    mpfr_mul_2ui(y.v, y.v, 1, MPFR_RNDN);
-    mpfr_cosh(out, y.v, MPFR_RNDN);
-    mpfr_set_d(r.v, _redupil(std::fabs(re + re)), MPFR_RNDN);
-    mpfr_cos(r.v, r.v, MPFR_RNDN);
-    mpfr_sub(out, out, r.v, MPFR_RNDN);
+    velmar_oracle::series_definition_exact(e, im, _redupil(std::fabs(re + re)));
 }
 
 double ctansl(double re, double im)
@@ -143,14 +93,13 @@ TEST(Cchshl, BranchEdgeUsesPlatformFunctionsUpToHalf)
         EXPECT_TRUE(same_bits(s, std::sinh(x)));
     }
     for (double x : {std::nextafter(0.5, 1.0), std::nextafter(-0.5, -1.0)}) {
-        Mp xm, exact;
+        Exact ec, es;
         double c, s;
         _cchshl(x, &c, &s);
-        mpfr_set_d(xm.v, x, MPFR_RNDN);
-        mpfr_cosh(exact.v, xm.v, MPFR_RNDN);
-        EXPECT_LE(ulp_error(c, exact.v), 1.0);
-        mpfr_sinh(exact.v, xm.v, MPFR_RNDN);
-        EXPECT_LE(ulp_error(s, exact.v), 1.0);
+        velmar_oracle::cosh_exact(ec, x);
+        velmar_oracle::sinh_exact(es, x);
+        EXPECT_LE(ec.ulps(c), 1.0);
+        EXPECT_LE(es.ulps(s), 1.0);
     }
 }
 
@@ -167,13 +116,11 @@ TEST(Cchshl, FiniteWhereExponentialOverflows)
         double x = i == 0 ? std::nextafter(lo, 800.0) : i == 1 ? 710.0 : i == 2 ? last : dist(gen);
         double c, s;
         _cchshl(x, &c, &s);
-        Mp xm, exact;
-        mpfr_set_d(xm.v, x, MPFR_RNDN);
-        mpfr_cosh(exact.v, xm.v, MPFR_RNDN);
+        Exact ec, es;
+        velmar_oracle::cosh_exact(ec, x);
+        velmar_oracle::sinh_exact(es, x);
         ASSERT_TRUE(std::isfinite(c)) << "x = " << hex(x);
-        worst = std::fmax(worst, ulp_error(c, exact.v));
-        mpfr_sinh(exact.v, xm.v, MPFR_RNDN);
-        worst = std::fmax(worst, ulp_error(s, exact.v));
+        worst = std::fmax(worst, std::fmax(ec.ulps(c), es.ulps(s)));
     }
     EXPECT_LE(worst, 2.0);
 
@@ -259,7 +206,7 @@ TEST(Redupil, QuotientsBeyondInt64)
         0x7FEFFFFFFFFFFFFF,  // DBL_MAX
         0xFFEFFFFFFFFFFFFF,
     };
-    const double dp_sum[] = {0x1.921fb54442d18p+1, 0x1.898cc51701b84p-63, 0x1.48127044533e6p-129};
+    const double dp1 = 0x1.921fb54442d18p+1;  // the double nearest pi
     for (std::uint64_t u : cases) {
         volatile double x = from_bits(u);
         std::feclearexcept(FE_ALL_EXCEPT);
@@ -267,16 +214,11 @@ TEST(Redupil, QuotientsBeyondInt64)
         EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << hex(x);
         ASSERT_TRUE(std::isfinite(r)) << hex(x);
 
-        double t = x / dp_sum[0];  // whole: the multiple as the division rounded it
-        Mp exact, term;
-        mpfr_set_d(exact.v, x, MPFR_RNDN);
-        for (double dp : dp_sum) {
-            mpfr_set_d(term.v, t, MPFR_RNDN);
-            mpfr_mul_d(term.v, term.v, dp, MPFR_RNDN);
-            mpfr_sub(exact.v, exact.v, term.v, MPFR_RNDN);
-        }
+        double t = x / dp1;  // whole: the multiple as the division rounded it
+        Exact exact;
+        velmar_oracle::reduced_by_constants_exact(exact, x, t);
         // Three roundings, each of at most half an ulp of its partial result.
-        EXPECT_LE(ulp_error(r, exact.v), 2.0) << hex(x) << " -> " << hex(r);
+        EXPECT_LE(exact.ulps(r), 2.0) << hex(x) << " -> " << hex(r);
     }
 }
 
@@ -342,9 +284,9 @@ TEST(Ctansl, DiagonalSumsToConvergence)
         {0.7, 0.7000000000000001},  // one ulp apart: the powers meet after rounding
     };
     for (const auto &z : zs) {
-        Mp exact;
-        ctansl_exact(z[0], z[1], exact.v);
-        EXPECT_LE(ulp_error(ctansl(z[0], z[1]), exact.v), 2.0) << z[0] << " + " << z[1] << "i";
+        Exact exact;
+        ctansl_exact(exact, z[0], z[1]);
+        EXPECT_LE(exact.ulps(ctansl(z[0], z[1])), 2.0) << z[0] << " + " << z[1] << "i";
     }
     EXPECT_TRUE(same_bits(ctansl(0.1, 0.1), from_bits(0x3FA47AE73EC7ABF9)));
 }
@@ -364,9 +306,9 @@ TEST(Ctansl, LastPassFactorialOverflow)
     for (std::uint64_t u : ims) {
         double im = from_bits(u);
         double d = ctansl(0.0, im);
-        Mp exact;
-        ctansl_exact(0.0, im, exact.v);
-        EXPECT_LE(ulp_error(d, exact.v), 32.0) << hex(im) << " -> " << hex(d);
+        Exact exact;
+        ctansl_exact(exact, 0.0, im);
+        EXPECT_LE(exact.ulps(d), 32.0) << hex(im) << " -> " << hex(d);
     }
 }
 
@@ -379,9 +321,9 @@ TEST(Ctansl, LargeImaginaryPart)
     for (double im : ims) {
         for (double re : {0.0, 0.75, 1e6}) {
             double d = ctansl(re, im);
-            Mp exact;
-            ctansl_exact(re, im, exact.v);
-            EXPECT_LE(ulp_error(d, exact.v), 2.0) << re << " + " << im << "i -> " << hex(d);
+            Exact exact;
+            ctansl_exact(exact, re, im);
+            EXPECT_LE(exact.ulps(d), 2.0) << re << " + " << im << "i -> " << hex(d);
         }
     }
     EXPECT_TRUE(same_bits(ctansl(0.0, 355.3), from_bits(PINF)));

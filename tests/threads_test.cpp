@@ -3,6 +3,7 @@
 // Built with -fsanitize=thread (make matrix), this also shows any data race
 // in the kernels or in the platform functions they call.
 
+#include "double_bits.h"
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,7 @@
 
 namespace {
 
-std::uint64_t bits(double v)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-}
-
-bool same(double a, double b)
-{
-    return bits(a) == bits(b) || (std::isnan(a) && std::isnan(b));
-}
+using velmar_bits::same;
 
 struct Results {
     std::vector<double> c, s, r, t;

@@ -7,6 +7,7 @@
 // After a deliberate change of results, record the new digests by copying
 // the lines that the failure messages show into digests.txt.
 
+#include "double_bits.h"
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
@@ -138,19 +139,8 @@ double with_sign(SplitMix64 &g, double v)
     return (g.next() & 1) ? -v : v;
 }
 
-std::uint64_t bits(double v)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-}
-
-double from_bits(std::uint64_t u)
-{
-    double v;
-    std::memcpy(&v, &u, sizeof v);
-    return v;
-}
+using velmar_bits::bits;
+using velmar_bits::from_bits;
 
 constexpr std::uint64_t MANTISSA = 0x000FFFFFFFFFFFFFu;
 constexpr double PI = 0x1.921fb54442d18p+1;  // 3.141592653589793

@@ -4,12 +4,12 @@
 
 #include "accuracy.h"
 
+#include "double_bits.h"
 #include "velmar_oracle.h"
 #include "velmar_subrl.h"
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -327,13 +327,7 @@ std::uint64_t region_seed(std::uint64_t seed, const char *region_id)
 // ---------------------------------------------------------------------------
 // Output.
 
-// The shortest decimal that reads back to v.
-std::string decimal(double v)
-{
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+using velmar_bits::decimal;
 
 // An error for the table: two decimals while small, three digits above.
 std::string err_text(double u)

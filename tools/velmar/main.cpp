@@ -10,9 +10,9 @@
 // as its 64-bit pattern.  Bad input: one line on stderr, exit status 2.
 
 #include "accuracy.h"
+#include "double_bits.h"
 #include "velmar_subrl.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -47,20 +47,6 @@ const char USAGE[] =
     "\n"
     "Each result is printed as NAME DECIMAL BITS, the decimal being the\n"
     "shortest one that reads back to the same double.\n";
-
-std::uint64_t bits_of(double v)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-}
-
-double from_bits(std::uint64_t u)
-{
-    double v;
-    std::memcpy(&v, &u, sizeof v);
-    return v;
-}
 
 // The word as it can be shown on one line: printable ASCII kept, anything
 // else as \xHH, long words cut.
@@ -119,7 +105,7 @@ std::optional<double> parse_number(std::string_view w)
                 return std::nullopt;
             u = u << 4 | static_cast<std::uint64_t>(v);
         }
-        return from_bits(u);
+        return velmar_bits::from_bits(u);
     }
 
     if (w.empty() || w.find('\0') != std::string_view::npos)
@@ -159,23 +145,9 @@ void need_args(const char *cmd, int have, int want, const char *names)
              (want == 1 ? "" : "s") + " (" + names + "), got " + std::to_string(have));
 }
 
-std::string decimal(double v)
-{
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-std::string hex_bits(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "0x%016llX", static_cast<unsigned long long>(bits_of(v)));
-    return buf;
-}
-
 void print_value(const char *indent, const char *name, double v)
 {
-    std::printf("%s%-8s %-24s %s\n", indent, name, decimal(v).c_str(), hex_bits(v).c_str());
+    std::printf("%s%-8s %-24s %s\n", indent, name, velmar_bits::decimal(v).c_str(), velmar_bits::hex(v).c_str());
 }
 
 void show_cchshl(const char *indent, double x)
