@@ -14,10 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <random>
-#include <string>
 
 namespace {
 
