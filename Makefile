@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Front door: `make run` builds and runs the demo, `make test` builds and
 # runs the tests.  Both install missing Debian packages when run as root.
 

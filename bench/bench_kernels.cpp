@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmarks of the three kernels beside the platform functions a caller
 // would use instead, all in one run.  Each benchmark applies one function
 // to a fixed table of arguments and stores every result, so the time is

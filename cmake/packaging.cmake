@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules, the CMake package, the pkg-config file and the Debian
 # package.  Included from the top-level CMakeLists.txt after the targets.
 #

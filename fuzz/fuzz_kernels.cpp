@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the input bytes as two doubles x and y (missing bytes
 // are zero), and the properties of the kernels that hold for every
 // argument.  A broken one prints the arguments' bits and aborts, which

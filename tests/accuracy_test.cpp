@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels' accuracy against MPFR, region by region: each row of the
 // `velmar accuracy` table stays within the bound measured for it (the
 // largest error over 1.2 million seeded arguments, rounded up).

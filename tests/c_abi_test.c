@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The kernels called from C through the header, the complex argument a
  * double _Complex passed by value. */
 #include "velmar_subrl.h"

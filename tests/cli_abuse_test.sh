@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The velmar evaluator on hostile input: huge words, 10^5 arguments, bytes
 # that are not UTF-8 or not printable, a word cut by an embedded NUL.  Each
 # must give exit status 2, nothing on stdout and one short line of

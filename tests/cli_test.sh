@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The velmar evaluator: results with their bits, the accepted number forms,
 # and the one-line error with exit status 2 for every kind of bad input.
 velmar=$1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unit tests of the complex kernels: tables of argument bits and result
 // bits where the results are defined to the bit, MPFR where the mended
 // paths are defined by the mathematical value, and the side conditions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels under the directed rounding modes.  They run in whatever mode
 // the caller set and never change it, so under FE_UPWARD, FE_DOWNWARD and
 // FE_TOWARDZERO each must return (the series loop has a bound of its own,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many threads calling the three kernels at once on shared read-only
 // arguments: every result must have the bits of the single-threaded one.
 // Built with -fsanitize=thread (make matrix), this also shows any data race

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The Debian package as a user meets it: apt-get installs the package of
 # BUILD's version, BUILD/velmar_VERSION_ARCH.deb,
 # run.sh tests what it put in /usr through the default pkg-config and CMake

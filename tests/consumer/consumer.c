@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * A C11 user of an installed velmar, built through pkg-config: the three
  * kernels called through <velmar/velmar_subrl.h> with a double _Complex

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A C++17 user of an installed velmar, built through find_package(velmar):
 // the three kernels called through <velmar/velmar_subrl.h> with a
 // std::complex<double> passed by value, each result compared bit for bit.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # An installed velmar as its users take it: the files in place, the shared
 # library's SONAME and exports, and three programs outside the tree that call
 # all three kernels and compare the result bits (exit status 0 when all hold):

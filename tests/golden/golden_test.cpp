@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The golden corpus: about a million arguments per kernel from a seeded
 // generator, covering every region where the kernels behave differently,
 // and a digest of all their result bits per region, compared with the

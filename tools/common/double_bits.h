@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A double's bit pattern and its two printed forms, for the evaluator, the
 // tests and the fuzzer.
 #ifndef VELMAR_DOUBLE_BITS_H

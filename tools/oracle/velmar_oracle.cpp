@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact values in MPFR and the error of binary64 results against them.
 
 #include "velmar_oracle.h"

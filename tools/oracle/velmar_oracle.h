@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact values for measuring the kernels: the functions and reductions the
 // kernels compute, evaluated in MPFR at a precision far beyond binary64,
 // and the error of a binary64 result against them.

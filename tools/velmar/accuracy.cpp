@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmar accuracy: every kernel against MPFR over seeded random arguments,
 // region by region, beside the direct binary64 formula; and the error map of
 // the tan/cot denominator as a self-contained SVG.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmar accuracy: the kernels measured against MPFR, region by region,
 // beside the direct binary64 formulas, and the error map of the tan/cot
 // denominator over the complex plane.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmar: evaluate the complex kernels from the command line.
 //
 //   velmar cchshl X        cosh X and sinh X

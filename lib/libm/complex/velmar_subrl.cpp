@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binary64 kernels of the complex functions: the hyperbolic pair, the
 // reduction modulo pi and the power series of the tan/cot denominator.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Velmar libm: binary64 kernels of the complex functions.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // _expl, _coshl, _sinhl for platforms that do not provide them: forwards to
 // the binary64 exp, cosh and sinh of the C library, errno and flags as
 // those set them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * The binary64 exponential and hyperbolic functions under the entry names
  * the complex kernels call.  Either the platform's own, or the forwards in
