@@ -5,6 +5,7 @@
 // that of independent calls.  At the end the medians over the repetitions
 // are set against each other and against the goals.
 
+#include "velmar_batch_paths.h"
 #include "velmar_subrl.h"
 
 #include <benchmark/benchmark.h>
@@ -22,14 +23,18 @@ namespace {
 constexpr std::size_t N = 1024;
 constexpr double PI = 3.141592653589793;
 
-// N arguments drawn uniformly from [lo, hi], each negated with probability
-// one half when both_signs is set; the same every run.
-std::vector<double> table(double lo, double hi, bool both_signs, unsigned seed)
+// Arrays of this many elements for the batch kernels, and the functions
+// they are set against.
+constexpr std::size_t BIG = 1000000;
+
+// N (or n) arguments drawn uniformly from [lo, hi], each negated with
+// probability one half when both_signs is set; the same every run.
+std::vector<double> table(double lo, double hi, bool both_signs, unsigned seed, std::size_t n = N)
 {
     std::mt19937_64 gen(seed);
     std::uniform_real_distribution<double> u(lo, hi);
     std::bernoulli_distribution neg(0.5);
-    std::vector<double> v(N);
+    std::vector<double> v(n);
     for (double &x : v) {
         x = u(gen);
         if (both_signs && neg(gen))
@@ -126,8 +131,100 @@ void bench_ctansl_fixed(benchmark::State &state, double re, double im)
     bench_ctansl(state, r, m);
 }
 
+// ---- The batch kernels --------------------------------------------------
+//
+// Each on its arrays of N and of BIG elements through one path, beside the
+// same functions as above applied to the same arrays; times are per element.
+
+struct Args {
+    std::vector<double> hyp, red, small_re, small_im, near_re, near_im;
+    std::vector<velmar_complex> small_z, near_z;
+};
+
+Args args(std::size_t n)
+{
+    Args a;
+    a.hyp = table(0.5, 20.0, true, 1, n);
+    a.red = table(0.0, 100.0, false, 3, n);
+    a.small_re = table(0.0, 0.3, true, 4, n);
+    a.small_im = table(0.0, 0.3, true, 5, n);
+    a.near_re = table(PI / 2 - 1e-3, PI / 2 + 1e-3, false, 6, n);
+    a.near_im = table(0.0, 1e-3, true, 7, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        a.small_z.emplace_back(a.small_re[i], a.small_im[i]);
+        a.near_z.emplace_back(a.near_re[i], a.near_im[i]);
+    }
+    return a;
+}
+
+// Elements per benchmark, by name, for the times per element.
+std::map<std::string, double> ELEMENTS;
+
+template <typename F>
+void run_n(benchmark::State &state, std::size_t n, F f)
+{
+    std::vector<double> a(n), b(n);
+    for (auto _ : state) {
+        f(a.data(), b.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void register_batch(const std::string &size_name, const Args &a)
+{
+    std::size_t n = a.hyp.size();
+    auto reg = [&](const std::string &name, auto f) {
+        ELEMENTS[name + "/" + size_name] = static_cast<double>(n);
+        benchmark::RegisterBenchmark((name + "/" + size_name).c_str(),
+                                     [f, n](benchmark::State &st) { run_n(st, n, f); });
+    };
+    const Args *p = &a;
+    reg("exp", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = std::exp(p->hyp[i]);
+    });
+    reg("remainder", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = std::remainder(p->red[i], PI);
+    });
+    reg("direct small", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = std::cosh(2.0 * p->small_im[i]) - std::cos(2.0 * p->small_re[i]);
+    });
+    reg("direct near", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = std::cosh(2.0 * p->near_im[i]) + std::cos(2.0 * p->near_re[i]);
+    });
+    reg("ctansl small", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = _ctansl(p->small_z[i]);
+    });
+    reg("ctansl near", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = _ctansl(p->near_z[i]);
+    });
+    std::size_t count;
+    const velmar_batch_path *paths = velmar_batch_paths(&count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const velmar_batch_path path = paths[k];
+        if (!path.available())
+            continue;
+        std::string tag = std::string("[") + path.name + "]";
+        reg("cchshl_n" + tag, [p, n, path](double *o, double *o2) { path.cchshl_n(n, p->hyp.data(), o, o2); });
+        reg("redupil_n" + tag, [p, n, path](double *o, double *) { path.redupil_n(n, p->red.data(), o); });
+        reg("ctansl_n small" + tag, [p, n, path](double *o, double *) { path.ctansl_n(n, p->small_z.data(), o); });
+        reg("ctansl_n near" + tag, [p, n, path](double *o, double *) { path.ctansl_n(n, p->near_z.data(), o); });
+    }
+}
+
 // Collects the median of every benchmark while the console shows the runs.
 class MedianReporter : public benchmark::ConsoleReporter {
+    static double elements(const std::string &name)
+    {
+        auto it = ELEMENTS.find(name);
+        return it == ELEMENTS.end() ? static_cast<double>(N) : it->second;
+    }
+
 public:
     std::map<std::string, double> median;
 
@@ -135,7 +232,8 @@ public:
     {
         for (const Run &r : runs)
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                median[r.run_name.function_name] = r.GetAdjustedRealTime() / N;
+                median[r.run_name.function_name] =
+                    r.GetAdjustedRealTime() / elements(r.run_name.function_name);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -175,6 +273,9 @@ int main(int argc, char **argv)
                       NEAR_IM, true);
     RegisterBenchmark("ctansl/30i (43 passes)", bench_ctansl_fixed, 0.0, 30.0);
     RegisterBenchmark("ctansl/5i (20 passes)", bench_ctansl_fixed, 0.0, 5.0);
+    const Args small = args(N), big = args(BIG);
+    register_batch("1024", small);
+    register_batch("1e6", big);
 
     // Defaults that the command line may override: repetitions in random
     // order, so that a drift of the clock spreads over all benchmarks.
@@ -213,5 +314,29 @@ int main(int argc, char **argv)
     if (p43 != reporter.median.end() && p20 != reporter.median.end())
         std::printf("  %-52s %6.2f ns\n", "ctansl, one pass of the loop",
                     (p43->second - p20->second) / 23);
+    std::size_t count;
+    const velmar_batch_path *paths = velmar_batch_paths(&count);
+    for (const char *size : {"1024", "1e6"}) {
+        std::printf("\nBatch kernels on arrays of %s elements, ns per element:\n", size);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!paths[k].available())
+                continue;
+            std::string tag = std::string("[") + paths[k].name + "]/" + size;
+            std::string s = std::string("/") + size;
+            std::string title = std::string(paths[k].name) + ": ";
+            ratio_line(reporter, (title + "ctansl_n / (cosh 2y - cos 2x), |z| <= 0.3").c_str(),
+                       ("ctansl_n small" + tag).c_str(), ("direct small" + s).c_str(), 0.5);
+            ratio_line(reporter, (title + "ctansl_n / (cosh 2y + cos 2x), near pi/2").c_str(),
+                       ("ctansl_n near" + tag).c_str(), ("direct near" + s).c_str(), 0.3);
+            ratio_line(reporter, (title + "ctansl_n / _ctansl, |z| <= 0.3").c_str(),
+                       ("ctansl_n small" + tag).c_str(), ("ctansl small" + s).c_str(), 0.35);
+            ratio_line(reporter, (title + "ctansl_n / _ctansl, near pi/2").c_str(),
+                       ("ctansl_n near" + tag).c_str(), ("ctansl near" + s).c_str(), 0.35);
+            ratio_line(reporter, (title + "redupil_n / remainder(x, pi), 0 <= x <= 100").c_str(),
+                       ("redupil_n" + tag).c_str(), ("remainder" + s).c_str(), 0.08);
+            ratio_line(reporter, (title + "cchshl_n / exp, 0.5 < |x| <= 20").c_str(),
+                       ("cchshl_n" + tag).c_str(), ("exp" + s).c_str(), 1.15);
+        }
+    }
     return 0;
 }

@@ -9,16 +9,20 @@
 // the lines that the failure messages show into digests.txt.
 
 #include "double_bits.h"
+#include "velmar_batch_paths.h"
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -459,26 +463,21 @@ void check(const char *kernel_name, const std::vector<Region> &regions, Kernel k
     }
 }
 
-TEST(Golden, Cchshl)
+// The regions of each kernel.
+std::vector<Region> cchshl_regions()
 {
-    const std::vector<Region> regions = {
+    return {
         {"specials", real_specials},        {"half-edge", half_edge},
         {"subnormals", subnormals},         {"small", small_magnitudes},
         {"moderate", moderate},             {"exp-range", exp_range},
         {"overflow-edges", overflow_edges}, {"huge", huge},
         {"random-bits", random_bits},
     };
-    check("cchshl", regions, [](const Arg &a, Digest &d) {
-        double c, s;
-        _cchshl(a.re, &c, &s);
-        d.add(c);
-        d.add(s);
-    });
 }
 
-TEST(Golden, Redupil)
+std::vector<Region> redupil_regions()
 {
-    const std::vector<Region> regions = {
+    return {
         {"specials", real_specials},
         {"subnormals", subnormals},
         {"small", small_magnitudes},
@@ -489,12 +488,11 @@ TEST(Golden, Redupil)
         {"huge", huge},
         {"random-bits", random_bits},
     };
-    check("redupil", regions, [](const Arg &a, Digest &d) { d.add(_redupil(a.re)); });
 }
 
-TEST(Golden, Ctansl)
+std::vector<Region> ctansl_regions()
 {
-    const std::vector<Region> regions = {
+    return {
         {"specials", complex_specials},
         {"ordinary", complex_ordinary},
         {"exact-diagonal", exact_diagonal},
@@ -506,8 +504,145 @@ TEST(Golden, Ctansl)
         {"huge", huge},
         {"random-bits", random_bits},
     };
+}
+
+TEST(Golden, Cchshl)
+{
+    const std::vector<Region> regions = cchshl_regions();
+    check("cchshl", regions, [](const Arg &a, Digest &d) {
+        double c, s;
+        _cchshl(a.re, &c, &s);
+        d.add(c);
+        d.add(s);
+    });
+}
+
+TEST(Golden, Redupil)
+{
+    const std::vector<Region> regions = redupil_regions();
+    check("redupil", regions, [](const Arg &a, Digest &d) { d.add(_redupil(a.re)); });
+}
+
+TEST(Golden, Ctansl)
+{
+    const std::vector<Region> regions = ctansl_regions();
     check("ctansl", regions,
           [](const Arg &a, Digest &d) { d.add(_ctansl(velmar_complex{a.re, a.im})); });
+}
+
+// ---- The batch kernels ------------------------------------------------------
+//
+// Every region of every kernel through the batch kernels, in one call per
+// region, on every path the processor runs and in all four rounding modes,
+// against the scalar kernel in the same mode, bit for bit (NaN as NaN).
+
+const struct {
+    int mode;
+    const char *name;
+} MODES[] = {
+    {FE_TONEAREST, "to nearest"},
+    {FE_UPWARD, "upward"},
+    {FE_DOWNWARD, "downward"},
+    {FE_TOWARDZERO, "toward zero"},
+};
+
+std::vector<velmar_batch_path> batch_paths()
+{
+    std::vector<velmar_batch_path> v = {
+        {"entry points", nullptr, velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n}};
+    std::size_t n;
+    const velmar_batch_path *p = velmar_batch_paths(&n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i].available())
+            v.push_back(p[i]);
+    return v;
+}
+
+// The first element where got and want differ, or n.
+std::size_t first_difference(const std::vector<double> &got, const std::vector<double> &want)
+{
+    for (std::size_t i = 0; i < want.size(); ++i)
+        if (!velmar_bits::same(got[i], want[i]))
+            return i;
+    return want.size();
+}
+
+// Each batch kernel on every path against the scalar kernel, in every
+// mode; `scalar` fills want, `batch` fills got through a path.
+template <typename Scalar, typename Batch>
+void compare(const char *kernel, const char *region, std::size_t n, Scalar scalar, Batch batch,
+             const std::function<std::string(std::size_t)> &arg)
+{
+    std::vector<double> want(n), got(n);
+    for (const auto &m : MODES) {
+        std::fesetround(m.mode);
+        scalar(want);
+        for (const velmar_batch_path &p : batch_paths()) {
+            batch(p, got);
+            std::size_t i = first_difference(got, want);
+            EXPECT_EQ(i, n) << kernel << " " << region << ", " << p.name << ", " << m.name
+                            << ": " << arg(i);
+            if (i != n)
+                break;
+        }
+        std::fesetround(FE_TONEAREST);
+    }
+}
+
+TEST(GoldenBatch, SameBitsAsScalarKernels)
+{
+    for (const Region &r : cchshl_regions()) {
+        SplitMix64 g{seed_of(r.name)};
+        std::vector<double> x;
+        for (const Arg &a : r.make(g))
+            x.push_back(a.re);
+        std::size_t n = x.size();
+        auto arg = [&](std::size_t i) { return "x = " + velmar_bits::hex(x[i]); };
+        std::vector<double> other(n);
+        // The cosh results, then the sinh results.
+        for (int part = 0; part < 2; ++part) {
+            compare("cchshl", r.name, n,
+                    [&](std::vector<double> &w) {
+                        for (std::size_t i = 0; i < n; ++i)
+                            part ? _cchshl(x[i], &other[i], &w[i]) : _cchshl(x[i], &w[i], &other[i]);
+                    },
+                    [&](const velmar_batch_path &p, std::vector<double> &w) {
+                        part ? p.cchshl_n(n, x.data(), other.data(), w.data())
+                             : p.cchshl_n(n, x.data(), w.data(), other.data());
+                    },
+                    arg);
+        }
+    }
+    for (const Region &r : redupil_regions()) {
+        SplitMix64 g{seed_of(r.name)};
+        std::vector<double> x;
+        for (const Arg &a : r.make(g))
+            x.push_back(a.re);
+        std::size_t n = x.size();
+        compare("redupil", r.name, n,
+                [&](std::vector<double> &w) {
+                    for (std::size_t i = 0; i < n; ++i)
+                        w[i] = _redupil(x[i]);
+                },
+                [&](const velmar_batch_path &p, std::vector<double> &w) { p.redupil_n(n, x.data(), w.data()); },
+                [&](std::size_t i) { return "x = " + velmar_bits::hex(x[i]); });
+    }
+    for (const Region &r : ctansl_regions()) {
+        SplitMix64 g{seed_of(r.name)};
+        std::vector<velmar_complex> z;
+        for (const Arg &a : r.make(g))
+            z.emplace_back(a.re, a.im);
+        std::size_t n = z.size();
+        compare("ctansl", r.name, n,
+                [&](std::vector<double> &w) {
+                    for (std::size_t i = 0; i < n; ++i)
+                        w[i] = _ctansl(z[i]);
+                },
+                [&](const velmar_batch_path &p, std::vector<double> &w) { p.ctansl_n(n, z.data(), w.data()); },
+                [&](std::size_t i) {
+                    return "z = " + velmar_bits::hex(z[i].real()) + " + " + velmar_bits::hex(z[i].imag()) + "i";
+                });
+    }
 }
 
 }  // namespace

@@ -55,9 +55,15 @@ static constexpr double DP2 = 0x1.898cc51701b84p-63;         // 1.66674858370417
 static constexpr double DP3 = 0x1.48127044533e6p-129;        // 1.883041077660785e-39
 static constexpr double SERIES_EPS_BELOW = 0x1.df1e193d51e77p-127;  // 1.0999999999999961e-38
 static constexpr double SERIES_EPS_ABOVE = 0x1.df1e193d51eb3p-127;  // 1.100000000000004e-38
-static constexpr double SERIES_MIN_SUM = 0x1p-894;                  // 7.571533991467358e-270
+// 16 times the least sum the scalar test handles with its two products.
+static constexpr double SERIES_SMALL = 0x1p-890;                    // 1.2114454386347773e-268
 static constexpr double SERIES_MAX_IM = 0x1.08p+5;                  // 33
 static constexpr double REDUCED_SQ_MAX = 0x1p+2;                    // 4
+
+// Lanes of the series whose squares are at least FREE_MIN (or zero) may
+// run on after their end through pass FREE_PASSES (see ctansl_v).
+static constexpr double FREE_MIN = 0x1p-30;  // 9.313225746154785e-10
+static constexpr int FREE_PASSES = 13;
 
 // The series' last pass: the scalar kernel forms its products without the
 // overflow flag, so an element still running after the pass before it is
@@ -105,6 +111,8 @@ struct Factorials {
 
 
 // AVX2 with FMA: 4 lanes; a mask is a vector of all-ones or zero lanes.
+// The comparisons are the ordered quiet ones (_CMP_LT_OQ, _CMP_LE_OQ):
+// false when either operand is NaN, and no flag for a quiet NaN.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
@@ -115,8 +123,9 @@ namespace avx2 {
 
 struct V {
     using D = __m256d;
-    using M = __m256i;
+    using M = __m256d;
     static constexpr int W = 4;
+    static constexpr int K = 2;  // vectors of the series side by side
 
     VELMAR_LANE D set1(double v) { return _mm256_set1_pd(v); }
     VELMAR_LANE D zero() { return _mm256_setzero_pd(); }
@@ -139,21 +148,21 @@ struct V {
     VELMAR_LANE D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
     VELMAR_LANE D neg(D a) { return _mm256_xor_pd(_mm256_set1_pd(-0.0), a); }
     VELMAR_LANE D trunc(D a) { return _mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
-    VELMAR_LANE D select(M m, D a, D b) { return _mm256_blendv_pd(b, a, _mm256_castsi256_pd(m)); }
-    VELMAR_LANE M lt(D a, D b)
-    {
-        return _mm256_cmpgt_epi64(_mm256_castpd_si256(b), _mm256_castpd_si256(a));
-    }
+    VELMAR_LANE D select(M m, D a, D b) { return _mm256_blendv_pd(b, a, m); }
+    VELMAR_LANE M lt(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+    VELMAR_LANE M le(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
     // The sign bit.
-    VELMAR_LANE M sign(D a) { return _mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(a)); }
-    VELMAR_LANE M mask_none() { return _mm256_setzero_si256(); }
-    VELMAR_LANE M mask_and(M a, M b) { return _mm256_and_si256(a, b); }
-    VELMAR_LANE M mask_or(M a, M b) { return _mm256_or_si256(a, b); }
+    VELMAR_LANE M sign(D a)
+    {
+        return _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(a)));
+    }
+    VELMAR_LANE M mask_and(M a, M b) { return _mm256_and_pd(a, b); }
+    VELMAR_LANE M mask_or(M a, M b) { return _mm256_or_pd(a, b); }
     // b and not a.
-    VELMAR_LANE M mask_andnot(M a, M b) { return _mm256_andnot_si256(a, b); }
-    VELMAR_LANE M mask_not(M a) { return _mm256_xor_si256(a, _mm256_set1_epi64x(-1)); }
-    VELMAR_LANE bool any(M m) { return !_mm256_testz_si256(m, m); }
-    VELMAR_LANE unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(m))); }
+    VELMAR_LANE M mask_andnot(M a, M b) { return _mm256_andnot_pd(a, b); }
+    VELMAR_LANE M mask_not(M a) { return _mm256_xor_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))); }
+    VELMAR_LANE bool any(M m) { return !_mm256_testz_pd(m, m); }
+    VELMAR_LANE unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
 };
 
 #include "velmar_batch_vector.h"
@@ -166,7 +175,8 @@ struct V {
 #endif
 
 
-// AVX-512F: 8 lanes; a mask is a mask register.  The bitwise operations on
+// AVX-512F: 8 lanes; a mask is a mask register.  The comparisons are the
+// ordered quiet ones, as for AVX2.  The bitwise operations on
 // doubles go through the integer ones (those on doubles need AVX-512DQ).
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
@@ -180,6 +190,7 @@ struct V {
     using D = __m512d;
     using M = __mmask8;
     static constexpr int W = 8;
+    static constexpr int K = 1;
 
     VELMAR_LANE D set1(double v) { return _mm512_set1_pd(v); }
     VELMAR_LANE D zero() { return _mm512_setzero_pd(); }
@@ -214,12 +225,9 @@ struct V {
         return _mm512_mask_roundscale_pd(a, 0xff, a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     }
     VELMAR_LANE D select(M m, D a, D b) { return _mm512_mask_blend_pd(m, b, a); }
-    VELMAR_LANE M lt(D a, D b)
-    {
-        return _mm512_cmplt_epi64_mask(_mm512_castpd_si512(a), _mm512_castpd_si512(b));
-    }
+    VELMAR_LANE M lt(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+    VELMAR_LANE M le(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
     VELMAR_LANE M sign(D a) { return _mm512_cmplt_epi64_mask(_mm512_castpd_si512(a), _mm512_setzero_si512()); }
-    VELMAR_LANE M mask_none() { return 0; }
     VELMAR_LANE M mask_and(M a, M b) { return static_cast<M>(a & b); }
     VELMAR_LANE M mask_or(M a, M b) { return static_cast<M>(a | b); }
     VELMAR_LANE M mask_andnot(M a, M b) { return static_cast<M>(~a & b); }
@@ -241,14 +249,17 @@ struct V {
 
 
 // NEON on AArch64: 2 lanes; a mask is a vector of all-ones or zero lanes.
-// The comparisons are integer ones: the floating-point FCMGT and FCMGE
-// raise invalid on a quiet NaN.
+// The comparisons are integer ones on the bit patterns, as in the scalar
+// kernels (the floating-point FCMGT and FCMGE raise invalid on a quiet
+// NaN): they order non-negative doubles, NaN above +inf, which is all the
+// kernels compare.
 namespace neon {
 
 struct V {
     using D = float64x2_t;
     using M = uint64x2_t;
     static constexpr int W = 2;
+    static constexpr int K = 2;
 
     VELMAR_LANE D set1(double v) { return vdupq_n_f64(v); }
     VELMAR_LANE D zero() { return vdupq_n_f64(0.0); }
@@ -273,8 +284,11 @@ struct V {
     {
         return vcltq_s64(vreinterpretq_s64_f64(a), vreinterpretq_s64_f64(b));
     }
+    VELMAR_LANE M le(D a, D b)
+    {
+        return vcleq_s64(vreinterpretq_s64_f64(a), vreinterpretq_s64_f64(b));
+    }
     VELMAR_LANE M sign(D a) { return vcltzq_s64(vreinterpretq_s64_f64(a)); }
-    VELMAR_LANE M mask_none() { return vdupq_n_u64(0); }
     VELMAR_LANE M mask_and(M a, M b) { return vandq_u64(a, b); }
     VELMAR_LANE M mask_or(M a, M b) { return vorrq_u64(a, b); }
     VELMAR_LANE M mask_andnot(M a, M b) { return vbicq_u64(b, a); }

@@ -10,17 +10,10 @@ using M = V::M;
 
 // V supplies the lane operations: D, a vector of doubles, and M, a lane
 // mask; add, sub, mul, div, fma(a, b, c) = a*b + c fused, abs, neg, trunc
-// (toward zero, raising nothing), select(m, a, b) = m ? a : b, and the
-// comparisons lt(a, b) on the bit patterns of non-negative a and b, true
-// when the pattern of a is below that of b.  Magnitudes order as their
-// patterns do and a NaN's lies above that of +inf, so lt(a, b) is a < b
-// for a non-NaN b and false when a is NaN.
-
-// V::lt(a, b) negated: a <= b, false when a is NaN (b not NaN).
-M at_most(D a, D b)
-{
-    return V::mask_not(V::lt(b, a));
-}
+// (toward zero, raising nothing), select(m, a, b) = m ? a : b, sign (the
+// sign bit set), and the quiet comparisons lt(a, b) and le(a, b), a < b
+// and a <= b, which the kernels make only on non-negative values or NaN,
+// with b never NaN: false when a is NaN.
 
 // The reduction modulo pi of every lane, with the scalar kernel's steps:
 // t = x/DP1, plus 0.5 or (negative non-zero quotients) minus 0.5,
@@ -36,104 +29,149 @@ D redupil_v(D x)
     return V::fma(nt, V::set1(DP3), V::fma(nt, V::set1(DP2), V::fma(nt, V::set1(DP1), x)));
 }
 
-// The scalar kernel's test whether a term is not negligible beside the
-// sum, for the lanes in `ask`, whose terms and sums are finite.  A zero
-// term is negligible; otherwise, for |d| >= SERIES_MIN_SUM, |t| above
-// |d|*SERIES_EPS_ABOVE is not and |t| below |d|*SERIES_EPS_BELOW is.
-// The other cases (a smaller sum, or a term between the two products,
-// where the scalar kernel divides) are returned in `rare`.  The products
-// are formed on 1 in the lanes where the scalar kernel does not form them.
+// The scalar kernel's test whether a term t is not negligible beside the
+// sum d, for the lanes in `ask`, whose terms are finite and whose sums are
+// at least SERIES_MIN_SUM (a = |t|): |t| above d*SERIES_EPS_ABOVE is not
+// negligible, |t| below d*SERIES_EPS_BELOW is (so is t = 0).  A term
+// between the two products, where the scalar kernel divides, is returned
+// in `rare`.  Both products are formed in every lane, where the scalar
+// kernel forms the second only when the first test fails, and the second
+// test only when the pass's first term was negligible: they are normal
+// numbers or zero, so they can raise only inexact, and the scalar kernel
+// has raised inexact by then for every element with a non-zero term: in
+// the reduction and squaring of a non-zero real part, else in the product
+// by SERIES_EPS_ABOVE at the first test (exact, as is the other, when
+// (2 Im z)^2 is a power of two), else in the division by 24 of the first
+// pass.
 struct Verdict {
     M more, rare;
 };
 
-Verdict not_negligible_v(D t, D d, M ask)
+Verdict not_negligible_v(D a, D d, M ask)
 {
-    D a = V::abs(t);
-    D b = V::abs(d);
-    M live = V::mask_and(ask, V::lt(V::zero(), a));
-    M small = V::mask_and(live, V::lt(b, V::set1(SERIES_MIN_SUM)));
-    live = V::mask_andnot(small, live);
-    D b1 = V::select(live, b, V::set1(1.0));
-    M more = V::mask_and(live, V::lt(V::mul(b1, V::set1(SERIES_EPS_ABOVE)), a));
-    M left = V::mask_andnot(more, live);
-    D b2 = V::select(left, b, V::set1(1.0));
-    M below = V::lt(a, V::mul(b2, V::set1(SERIES_EPS_BELOW)));
-    M middle = V::mask_andnot(below, left);
-    return {more, V::mask_or(small, middle)};
+    M more = V::mask_and(ask, V::lt(V::mul(d, V::set1(SERIES_EPS_ABOVE)), a));
+    M below = V::lt(a, V::mul(d, V::set1(SERIES_EPS_BELOW)));
+    return {more, V::mask_andnot(V::mask_or(more, below), ask)};
 }
 
-// One vector of _ctansl: the series of V::W elements side by side, lane
+// V::K vectors of _ctansl: the series of V::K * V::W elements side by side, lane
 // for lane the scalar kernel's operations.  An element goes to the scalar
 // kernel when it is not ordinary (a part not finite, |Im z| > SERIES_MAX_IM,
-// or a reduced square of 4 or more), when its exit test is a rare case of
-// not_negligible_v, or when it would reach the last pass.  The loop runs
-// while any lane goes on; a lane that ends keeps its sum, and its powers
-// are set to zero, so that its later steps are exact and raise nothing.
+// a reduced square X of 4 or more, or X + Y below SERIES_SMALL, with
+// Y = (2 Im z)^2), when its exit test is a rare case of not_negligible_v,
+// or when it would reach the last pass.  The loop runs while any lane goes
+// on, and each lane's sum is taken at the pass where it ends.
+//
+// Every partial sum of an ordinary element is at least (X + Y)/3: the
+// terms in Y are positive and add at least Y/2, and those in X alternate
+// and shrink (X < 4), so that their partial sums stay above
+// X/2 - X^2/24 >= X/3.  With X + Y >= SERIES_SMALL = 16 SERIES_MIN_SUM the
+// sums never fall below SERIES_MIN_SUM, where the scalar test takes its
+// other course.
+//
+// A lane that has ended must not go on raising flags its element would not
+// raise: underflow, once its powers or terms leave the normal range.  It
+// is stopped by setting its squares to zero (its powers become 0 in its
+// next step and its terms are zero from then on, exact).  That ties each
+// pass to the exit tests of the one before, so where it is sure to be
+// harmless the lanes that have ended run on instead, and are stopped only
+// from pass FREE_PASSES + 1: in vectors where every ordinary lane has X
+// and Y zero or at least 2^-30, max(X, Y) >= 2^-30 and |Y - X| zero or at
+// least 2^-30 max(X, Y).  For such a lane every power up to pass p is at
+// least 2^(-60 p), and every term at least 2^(-60 p)/(4p)!: a first term
+// (Y^k + X^k)/(2k)! >= max(X, Y)^k/(2k)!, a second |Y^k - X^k|/(2k)! >=
+// |Y - X| max(X, Y)^(k-1)/(2k)!.  Through pass 13 that is at least
+// 2^-780/52! > 2^-1009, a normal number.
 void ctansl_v(const velmar_complex *z, double *out, Factorials &fact)
 {
-    D re, im;
-    V::load_complex(z, re, im);
-    double zs[2 * V::W];
+    constexpr int K = V::K;
+    double zs[2 * V::W * K];
     std::memcpy(zs, z, sizeof zs);
+    D x[K], y[K], x2[K], y2[K], d[K], sum[K];
+    M on[K], scalar[K];
+    bool low = false;
+    for (int j = 0; j < K; ++j) {
+        D re, im;
+        V::load_complex(z + j * V::W, re, im);
+        x[j] = V::abs(V::add(re, re));
+        x[j] = redupil_v(x[j]);
+        x[j] = V::mul(x[j], x[j]);
+        on[j] = V::mask_and(V::lt(V::abs(x[j]), V::set1(REDUCED_SQ_MAX)),
+                            V::le(V::abs(im), V::set1(SERIES_MAX_IM)));
+        x[j] = V::select(on[j], x[j], V::zero());
+        im = V::select(on[j], im, V::zero());
+        y[j] = V::abs(V::add(im, im));
+        y[j] = V::mul(y[j], y[j]);
+        // y + x is the sum of the first pass's first term, formed there again.
+        on[j] = V::mask_andnot(V::lt(V::add(y[j], x[j]), V::set1(SERIES_SMALL)), on[j]);
+        x[j] = V::select(on[j], x[j], V::zero());
+        y[j] = V::select(on[j], y[j], V::zero());
+        scalar[j] = V::mask_not(on[j]);
 
-    D x = V::abs(V::add(re, re));
-    x = redupil_v(x);
-    x = V::mul(x, x);
-    const M ordinary = V::mask_and(V::lt(V::abs(x), V::set1(REDUCED_SQ_MAX)),
-                                   at_most(V::abs(im), V::set1(SERIES_MAX_IM)));
-    M on = ordinary;
-    x = V::select(on, x, V::zero());
-    im = V::select(on, im, V::zero());
-    D y = V::abs(V::add(im, im));
-    y = V::mul(y, y);
+        // Whether the lanes that end may run on through pass FREE_PASSES.
+        // The difference and the product by 2^-30 are exact or normal:
+        // they raise nothing beyond inexact.
+        D m = V::select(V::lt(x[j], y[j]), y[j], x[j]);
+        D g = V::abs(V::sub(y[j], x[j]));
+        M tiny = V::mask_or(
+            V::mask_or(V::mask_and(V::lt(V::zero(), x[j]), V::lt(x[j], V::set1(FREE_MIN))),
+                       V::mask_and(V::lt(V::zero(), y[j]), V::lt(y[j], V::set1(FREE_MIN)))),
+            V::mask_or(V::lt(m, V::set1(FREE_MIN)),
+                       V::mask_and(V::lt(V::zero(), g), V::lt(g, V::mul(m, V::set1(FREE_MIN))))));
+        low = low || V::any(V::mask_and(on[j], tiny));
+        x2[j] = V::set1(1.0);
+        y2[j] = V::set1(1.0);
+        d[j] = V::zero();
+        sum[j] = V::zero();
+    }
+    int free_passes = low ? 0 : FREE_PASSES;
 
-    D x2 = V::set1(1.0);
-    D y2 = V::set1(1.0);
-    D d = V::zero();
-    D sum = V::zero();
-    M rare = V::mask_none();
-    for (int pass = 1; V::any(on); ++pass) {
-        fact.reach(pass);
-        x2 = V::mul(x2, x);
-        y2 = V::mul(y2, y);
-        D t = V::div(V::add(y2, x2), V::set1(fact.first(pass)));
-        d = V::add(d, t);
-        Verdict v1 = not_negligible_v(t, d, on);
-
-        x2 = V::mul(x2, x);
-        y2 = V::mul(y2, y);
-        t = V::div(V::sub(y2, x2), V::set1(fact.second(pass)));
-        d = V::add(d, t);
-        M ask = V::mask_andnot(V::mask_or(v1.more, v1.rare), on);
-        Verdict v2 = not_negligible_v(t, d, ask);
-
-        M stop_rare = V::mask_or(v1.rare, v2.rare);
-        M go = V::mask_andnot(stop_rare, V::mask_and(on, V::mask_or(v1.more, v2.more)));
-        if (pass == MAX_PASSES - 1) {
-            rare = V::mask_or(rare, V::mask_or(stop_rare, go));
-            sum = V::select(on, d, sum);
+    for (int pass = 1;; ++pass) {
+        bool any = false;
+        for (int j = 0; j < K; ++j)
+            any = any || V::any(on[j]);
+        if (!any)
             break;
+        fact.reach(pass);
+        D f1 = V::set1(fact.first(pass));
+        D f2 = V::set1(fact.second(pass));
+        for (int j = 0; j < K; ++j) {
+            if (pass > free_passes) {
+                x[j] = V::select(on[j], x[j], V::zero());
+                y[j] = V::select(on[j], y[j], V::zero());
+            }
+            x2[j] = V::mul(x2[j], x[j]);
+            y2[j] = V::mul(y2[j], y[j]);
+            D t = V::div(V::add(y2[j], x2[j]), f1);
+            d[j] = V::add(d[j], t);
+            Verdict v1 = not_negligible_v(t, d[j], on[j]);
+
+            x2[j] = V::mul(x2[j], x[j]);
+            y2[j] = V::mul(y2[j], y[j]);
+            t = V::div(V::sub(y2[j], x2[j]), f2);
+            d[j] = V::add(d[j], t);
+            M ask = V::mask_andnot(V::mask_or(v1.more, v1.rare), on[j]);
+            Verdict v2 = not_negligible_v(V::abs(t), d[j], ask);
+
+            M rare = V::mask_or(v1.rare, v2.rare);
+            M go = V::mask_andnot(rare, V::mask_or(v1.more, v2.more));
+            sum[j] = V::select(on[j], d[j], sum[j]);
+            if (pass == MAX_PASSES - 1)
+                rare = V::mask_or(rare, go);
+            scalar[j] = V::mask_or(scalar[j], rare);
+            on[j] = go;
         }
-        M ends = V::mask_andnot(go, on);
-        if (V::any(ends)) {
-            rare = V::mask_or(rare, stop_rare);
-            sum = V::select(ends, d, sum);
-            x = V::select(go, x, V::zero());
-            y = V::select(go, y, V::zero());
-            x2 = V::select(go, x2, V::zero());
-            y2 = V::select(go, y2, V::zero());
-            on = go;
-        }
+        if (pass == MAX_PASSES - 1)
+            break;
     }
 
-    double r[V::W];
-    V::storeu(r, sum);
-    unsigned scalar = V::bits(V::mask_or(rare, V::mask_not(ordinary)));
-    for (int k = 0; k < V::W; ++k) {
-        if (scalar >> k & 1) {
-            r[k] = _ctansl(velmar_complex(zs[2 * k], zs[2 * k + 1]));
-        }
+    double r[V::W * K];
+    for (int j = 0; j < K; ++j) {
+        V::storeu(r + j * V::W, sum[j]);
+        unsigned k_scalar = V::bits(scalar[j]);
+        for (int k = 0; k < V::W; ++k)
+            if (k_scalar >> k & 1)
+                r[j * V::W + k] = _ctansl(velmar_complex(zs[2 * (j * V::W + k)], zs[2 * (j * V::W + k) + 1]));
     }
     std::memcpy(out, r, sizeof r);
 }
@@ -155,7 +193,7 @@ void ctansl_n(std::size_t n, const velmar_complex *z, double *d)
 {
     Factorials fact;
     std::size_t i = 0;
-    for (; i + V::W <= n; i += V::W)
+    for (; i + V::W * V::K <= n; i += V::W * V::K)
         ctansl_v(z + i, d + i, fact);
     for (; i < n; ++i)
         d[i] = _ctansl(z[i]);
@@ -171,7 +209,7 @@ void cchshl_n(std::size_t n, const double *x, double *c, double *s)
     for (; i + V::W <= n; i += V::W) {
         D v = V::loadu(x + i);
         D a = V::abs(v);
-        M small = at_most(a, V::set1(0.5));
+        M small = V::le(a, V::set1(0.5));
         M big = V::mask_andnot(V::sign(v), V::mask_and(V::lt(V::set1(EXP_MAX_ARG), a),
                                                        V::lt(a, V::set1(INFINITY))));
         if (V::any(V::mask_or(small, big))) {
