@@ -281,6 +281,19 @@ TEST(Batch, RaisesTheFlagsOfItsScalarCalls)
         xs.push_back(std::vector<double>(16, x));
     for (velmar_complex z : COMPLEX_SPECIALS)
         zs.push_back(std::vector<velmar_complex>(16, z));
+    // Elements that end early beside ones that run long, so that the lanes
+    // that have ended run on or are stopped: small squares whose powers
+    // and terms would leave the normal range in the later passes.
+    const velmar_complex short_long[][2] = {
+        {{1e-3, 1e-3}, {0.0, 5.0}},  {{1e-6, 0.0}, {0.0, 30.0}}, {{1e-5, 3.0}, {0.0, 20.0}},
+        {{1e-200, 1e-3}, {0.0, 8.0}}, {{0.3, 0.3}, {0.0, 28.0}}, {{1e-3, 0.0}, {1e-3, 1e-9}},
+    };
+    for (const auto &pair : short_long) {
+        std::vector<velmar_complex> v;
+        for (int i = 0; i < 16; ++i)
+            v.push_back(pair[(i / 3) % 2]);
+        zs.push_back(v);
+    }
     for (unsigned seed = 0; seed < 20; ++seed) {
         xs.push_back(reals(16, 100 + seed));
         zs.push_back(complexes(16, 200 + seed));

@@ -63,7 +63,7 @@ static constexpr double REDUCED_SQ_MAX = 0x1p+2;                    // 4
 // Lanes of the series whose squares are at least FREE_MIN (or zero) may
 // run on after their end through pass FREE_PASSES (see ctansl_v).
 static constexpr double FREE_MIN = 0x1p-30;  // 9.313225746154785e-10
-static constexpr int FREE_PASSES = 13;
+static constexpr int FREE_PASSES = 12;
 
 // The series' last pass: the scalar kernel forms its products without the
 // overflow flag, so an element still running after the pass before it is

@@ -78,10 +78,11 @@ Verdict not_negligible_v(D a, D d, M ask)
 // from pass FREE_PASSES + 1: in vectors where every ordinary lane has X
 // and Y zero or at least 2^-30, max(X, Y) >= 2^-30 and |Y - X| zero or at
 // least 2^-30 max(X, Y).  For such a lane every power up to pass p is at
-// least 2^(-60 p), and every term at least 2^(-60 p)/(4p)!: a first term
-// (Y^k + X^k)/(2k)! >= max(X, Y)^k/(2k)!, a second |Y^k - X^k|/(2k)! >=
-// |Y - X| max(X, Y)^(k-1)/(2k)!.  Through pass 13 that is at least
-// 2^-780/52! > 2^-1009, a normal number.
+// least 2^(-60 p), and every non-zero term at least 2^(-60 p - 30)/(4p)!:
+// a first term (Y^k + X^k)/(2k)! >= max(X, Y)^k/(2k)!, a second
+// |Y^k - X^k|/(2k)! >= |Y - X| max(X, Y)^(k-1)/(2k)!, with k <= 2p.
+// Through pass 12 that is at least 2^-750/48! > 2^-953, a normal number
+// (at pass 13 it would be 2^-810/52! < 2^-1035).
 void ctansl_v(const velmar_complex *z, double *out, Factorials &fact)
 {
     constexpr int K = V::K;
