@@ -13,7 +13,7 @@ MATRIX_DIR ?= build-matrix
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 600
 
-.PHONY: all build run test deps clean bench install package package-check matrix fuzz
+.PHONY: all build run test deps clean bench install package package-check matrix fuzz cross
 
 all: build
 
@@ -48,6 +48,22 @@ bench: deps
 matrix: deps
 	@scripts/need-packages clang libclang-rt-14-dev
 	MATRIX_DIR=$(MATRIX_DIR) JOBS=$(JOBS) scripts/matrix $(MATRIX)
+
+# Cross builds tested under qemu-user (scripts/cross): ARCH=aarch64, s390x,
+# ppc64le, riscv64 or i686, or all five when ARCH is empty; each with its
+# cross GCC, aarch64 and riscv64 also with Clang.  Builds go to
+# build-cross-ARCH and build-cross-ARCH-clang.
+CROSS_ARCHES := aarch64 s390x ppc64le riscv64 i686
+CROSS_TRIPLE_aarch64 := aarch64-linux-gnu
+CROSS_TRIPLE_s390x := s390x-linux-gnu
+CROSS_TRIPLE_ppc64le := powerpc64le-linux-gnu
+CROSS_TRIPLE_riscv64 := riscv64-linux-gnu
+CROSS_TRIPLE_i686 := i686-linux-gnu
+cross: deps
+	$(if $(filter-out $(CROSS_ARCHES),$(ARCH)),$(error ARCH=$(ARCH): one of $(CROSS_ARCHES)))
+	@scripts/need-packages qemu-user-static clang googletest \
+	  $(foreach a,$(or $(ARCH),$(CROSS_ARCHES)),g++-$(CROSS_TRIPLE_$(a)))
+	JOBS=$(JOBS) scripts/cross $(ARCH)
 
 # The libFuzzer target for FUZZ_TIME seconds from fuzz/corpus (fuzz/run).
 fuzz: deps

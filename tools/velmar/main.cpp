@@ -5,12 +5,15 @@
 //   velmar redupil X       X less a multiple of pi
 //   velmar ctansl RE IM    the tan/cot denominator series of RE + IM i
 //   velmar demo            the kernels on a set of telling arguments
-//   velmar accuracy [...]  the kernels measured against MPFR (accuracy.cpp)
+//   velmar accuracy [...]  the kernels measured against MPFR (accuracy.cpp;
+//                          a build without MPFR says so and exits with 2)
 //
 // Every number is printed as the shortest decimal that reads back to it and
 // as its 64-bit pattern.  Bad input: one line on stderr, exit status 2.
 
+#ifdef VELMAR_HAVE_MPFR
 #include "accuracy.h"
+#endif
 #include "double_bits.h"
 #include "velmar_subrl.h"
 
@@ -250,7 +253,13 @@ int main(int argc, char **argv)
         need_args(cmd, nargs, 0, "none");
         return demo();
     }
-    if (std::strcmp(cmd, "accuracy") == 0)
+    if (std::strcmp(cmd, "accuracy") == 0) {
+#ifdef VELMAR_HAVE_MPFR
         return velmar_accuracy::accuracy_command(nargs, args);
+#else
+        fail("accuracy needs MPFR, and this velmar was built without it "
+             "(install libmpfr-dev and build again)");
+#endif
+    }
     fail("unknown command '" + shown(cmd) + "' (see velmar --help)");
 }
