@@ -12,8 +12,15 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
+
+// The platform functions the kernels call (or the forwards to exp, cosh
+// and sinh).
+extern "C" double _expl(double);
+extern "C" double _coshl(double);
+extern "C" double _sinhl(double);
 
 namespace {
 
@@ -66,14 +73,65 @@ const Bound BOUNDS[] = {
     {"ctansl.im355.true", 2, NOT_CHECKED},
 };
 
+// The worst error, in ulps, of the platform function f against MPFR's
+// exact value over 20000 seeded arguments in [lo, hi].
+template <typename F, typename Exact>
+double platform_ulps(F f, Exact exact, double lo, double hi)
+{
+    std::mt19937_64 g(SEED);
+    std::uniform_real_distribution<double> dist(lo, hi);
+    double w = 0;
+    for (int i = 0; i < 20000; ++i) {
+        double x = dist(g);
+        velmar_oracle::Exact e;
+        exact(e, x);
+        w = std::fmax(w, e.ulps(f(x)));
+    }
+    return w;
+}
+
+void exp_exact(velmar_oracle::Exact &e, double x)
+{
+    mpfr_set_d(e.v, x, MPFR_RNDN);
+    mpfr_exp(e.v, e.v, MPFR_RNDN);
+}
+
+// A row's bound for the platform functions linked.  The bounds were
+// measured with an exponential within half an ulp; each ulp the linked one
+// is further off (over |x| <= 710) adds 5 ulp to the rows of _cchshl that
+// rest on it: they pass on a relative error of e^x at most about 2.2 times
+// (sinh just above 0.5, where e^x - e^-x cancels a bit), and an ulp is
+// 2^-53 to 2^-52 of a value.  Where a kernel returns the platform's cosh or
+// sinh itself (|x| <= 0.5, and _ctansl for large |Im z|), the bound is at
+// least that function's own error there.  i386 glibc's exp is about 0.6 ulp
+// off, for example; x86-64 glibc's cosh about 1.35 ulp for large x.
+double bound_for_platform(const Bound &b)
+{
+    static const double exp_ulps = platform_ulps(_expl, exp_exact, -710.0, 710.0);
+    static const double small_ulps =
+        std::fmax(platform_ulps(_coshl, velmar_oracle::cosh_exact, -0.5, 0.5),
+                  platform_ulps(_sinhl, velmar_oracle::sinh_exact, -0.5, 0.5));
+    static const double large_cosh_ulps = platform_ulps(_coshl, velmar_oracle::cosh_exact, 60.0, 710.0);
+    const std::string id = b.id;
+    auto starts = [&id](const char *p) { return id.rfind(p, 0) == 0; };
+    if (starts("cosh.small") || starts("sinh.small"))
+        return std::fmax(b.ulps, small_ulps);
+    if (starts("cosh.") || starts("sinh."))
+        return b.ulps + 5.0 * std::fmax(0.0, exp_ulps - 0.5);
+    if (starts("ctansl.im"))
+        return std::fmax(b.ulps, large_cosh_ulps);
+    return b.ulps;
+}
+
 class AccuracyBound : public ::testing::TestWithParam<Bound> {};
 
 TEST_P(AccuracyBound, StaysWithinMeasuredBound)
 {
     const Bound &b = GetParam();
     velmar_accuracy::Result r = velmar_accuracy::measure(b.id, SAMPLES, SEED);
-    EXPECT_LE(r.max_ulps, b.ulps) << r.region << " against " << r.against << ": worst at "
-                                  << std::hexfloat << r.worst_re << " + " << r.worst_im << "i";
+    EXPECT_LE(r.max_ulps, bound_for_platform(b))
+        << r.region << " against " << r.against << ": worst at " << std::hexfloat << r.worst_re
+        << " + " << r.worst_im << "i";
     if (b.abs != NOT_CHECKED) {
         EXPECT_LE(r.max_abs, b.abs) << r.region << " against " << r.against;
     }
