@@ -94,4 +94,4 @@ package-check: package
 BUILD_DIRS = $(sort $(BUILD) build $(BENCH_BUILD) $(MATRIX_DIR) $(FUZZ_BUILD) build-generic \
   $(patsubst %/,%,$(dir $(wildcard build-cross-*/CMakeCache.txt))))
 clean:
-	rm -rf -- $(foreach d,$(BUILD_DIRS),$(if $(wildcard $(d)/CMakeCache.txt $(d)/*/CMakeCache.txt),'$(d)'))
+	rm -rf -- $(strip $(foreach d,$(BUILD_DIRS),$(if $(wildcard $(d)/CMakeCache.txt $(d)/*/CMakeCache.txt),'$(d)')))

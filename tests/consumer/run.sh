@@ -115,4 +115,12 @@ fi
 "$work/cxx/consumer_cxx" || fail "consumer_cxx"
 "$work/cxx/consumer_cxx_static" || fail "consumer_cxx_static"
 
+if [ "$mode" = --install ]; then
+    step "make uninstall's script leaves no file behind"
+    cp "$where/install_manifest.txt" "$work/installed-files.txt"
+    sh "$dir/../../scripts/uninstall" "$work/installed-files.txt" >/dev/null
+    left=$(find "$prefix" ! -type d)
+    [ -z "$left" ] || fail "left after uninstall: $left"
+fi
+
 step "all checks passed"
