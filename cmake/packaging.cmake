@@ -116,6 +116,7 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime dev tools)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 
 # Each description is its synopsis line, then paragraphs (CPack indents
 # them for the control file).
@@ -130,9 +131,11 @@ ${VELMAR_ABOUT}
 
 This package holds the shared library.")
 # The shlibs file (libvelmar 0 libvelmar0 (>= VERSION)) for the packages
-# built against it, and the ldconfig calls.
+# built against it, and the ldconfig trigger.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/triggers)
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libvelmar-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)

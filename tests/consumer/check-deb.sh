@@ -45,8 +45,11 @@ for p in $packages velmar; do
     fi
 done
 
+maintainer=$(sed -n 's/^VELMAR_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
 for d in "$runtime" "$dev" "$tools"; do
     echo "check-deb: $(basename "$d"): Depends: $(dpkg-deb -f "$d" Depends)"
+    [ "$(dpkg-deb -f "$d" Maintainer)" = "$maintainer" ] ||
+        fail "$(basename "$d"): Maintainer '$(dpkg-deb -f "$d" Maintainer)', want '$maintainer'"
 done
 # What libvelmar-dev and libvelmar0 need, all the way down, without MPFR
 # (present on this machine for the build, so installing would not show it).
