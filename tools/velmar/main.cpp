@@ -53,7 +53,9 @@ const char USAGE[] =
     "  bit pattern     bits:3FF8000000000000   (exactly 16 hex digits)\n"
     "\n"
     "Each result is printed as NAME DECIMAL BITS, the decimal being the\n"
-    "shortest one that reads back to the same double.\n";
+    "shortest one that reads back to the same double.\n"
+    "\n"
+    "Exit status: 0; 2 for bad input; 1 when the output could not be written.\n";
 
 // The word as it can be shown on one line: printable ASCII kept, anything
 // else as \xHH, long words cut.
