@@ -106,9 +106,16 @@ END
 [ $? -eq 2 ] && grep -q usage "$err" || { echo "FAIL: no arguments"; fails=$((fails + 1)); }
 
 # Output that stdout does not take (a full device, a closed descriptor):
-# exit 1 and one line on stderr, for every command.  ARGS.
+# exit 1 and one line on stderr, for every command.  ARGS.  A velmar built
+# without MPFR has no accuracy table to write: it says so with exit 2.
+if $velmar accuracy --help 2>&1 >/dev/null | grep -q 'needs MPFR'; then
+    no_accuracy=1
+else
+    no_accuracy=0
+fi
 if [ -w /dev/full ]; then
     while read -r args; do
+        case $no_accuracy:$args in 1:accuracy*) continue ;; esac
         # shellcheck disable=SC2086
         $velmar $args >/dev/full 2>"$err"
         rc=$?
