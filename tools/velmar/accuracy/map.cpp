@@ -282,7 +282,8 @@ bool write_svg(std::FILE *f, const Map &m)
     const int poles_top = top + plane_h + 90, pole_gap = 56;
     const int legend_x = left + 3 * col_w + 2 * gap + 30;
     const int width = legend_x + 90;
-    const int height = poles_top + 3 * (pole_h + pole_gap) + 60;
+    const int poles_bottom = poles_top + 3 * (pole_h + pole_gap) - pole_gap;
+    const int height = poles_bottom + 76;
     std::string out;
     char buf[2048];
     std::snprintf(buf, sizeof buf,
@@ -349,9 +350,9 @@ bool write_svg(std::FILE *f, const Map &m)
                   "stays a few ulps. The direct formula fails at every pole, like "
                   "10<tspan dy=\"-5\" font-size=\"9\">\xe2\x88\x92" "16</tspan><tspan dy=\"5\">/"
                   "\xcf\x81\xc2\xb2.</tspan></text>\n",
-                  left + col_w / 2, height - 40, left, height - 14);
+                  left + col_w / 2, poles_bottom + 34, left, poles_bottom + 60);
     out += buf;
-    svg_legend(out, legend_x, top, plane_h + 90 + 3 * (pole_h + pole_gap) - pole_gap);
+    svg_legend(out, legend_x, top, poles_bottom - top);
     out += "</svg>\n";
 
     bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
