@@ -13,7 +13,7 @@ MATRIX_DIR ?= build-matrix
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 600
 
-.PHONY: all build run test deps clean bench install package package-check matrix fuzz
+.PHONY: all build run test deps clean bench install package package-check matrix fuzz bounds
 
 all: build
 
@@ -32,6 +32,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Measure the accuracy bounds again (about 30 s): tests/accuracy_bounds.csv
+# and the README's table of bounds, from `velmar accuracy --bounds`.
+bounds: build
+	VELMAR=$(BUILD)/tools/velmar/velmar scripts/accuracy-bounds
 
 # The benchmarks in a Release build of their own; the summary of ratios
 # comes last.  BENCH_ARGS go to the benchmark program.

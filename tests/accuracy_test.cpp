@@ -192,6 +192,20 @@ TEST(AccuracyFigures, TanPoleGivesTheSquareOfTheShortfall)
     EXPECT_NEAR(e.nearest() / d, 5.4e5, 0.05e5);
 }
 
+// The identity 2 (sinh^2 y + cos^2 x | sin^2 x) with the C library's
+// functions, which the README sets beside the kernel: within a few ulps of
+// the true denominator everywhere (4.2 with glibc; 8 leaves room for other
+// C libraries).
+TEST(AccuracyFigures, IdentityStaysWithinAFewUlps)
+{
+    for (const Row &row : velmar_accuracy::rows()) {
+        if (std::strcmp(row.quantity, "denominator") != 0 || std::strcmp(row.against, "true") != 0)
+            continue;
+        velmar_accuracy::Result r = velmar_accuracy::measure(row, 2000, SEED);
+        EXPECT_LE(r.identity_max, 8.0) << row.id;
+    }
+}
+
 // Beyond 2^52 pi the reduced value leaves [-3pi/2, 3pi/2]: NaN and
 // negative results come out of finite arguments.  -inf does not: once a
 // power of the reduced value overflows, the next first term is +inf and the
