@@ -8,8 +8,10 @@
  *
  * The kernels hold no state, allocate nothing, are reentrant, and report no
  * errors: NaNs, infinities and signed zeros pass through the arithmetic.
- * They never read or change errno or the floating-point environment; only
- * the exponential and hyperbolic functions that _cchshl calls may set them.
+ * They never read or change errno, the rounding mode or the trap settings;
+ * errno is set only by the exponential and hyperbolic functions _cchshl
+ * calls.  No quiet NaN raises invalid.  The flags each kernel raises are
+ * listed in the README ("Exceptions and errno").
  */
 #ifndef VELMAR_SUBRL_H
 #define VELMAR_SUBRL_H
@@ -50,7 +52,8 @@ typedef double _Complex velmar_complex;
  * results for -x are no mirror of those for x: they differ for about 27% of
  * arguments, by up to 3 ulp for |x| <= 20 and 9 ulp near -710.
  * NaN -> NaN, NaN; +inf -> +inf, +inf; -inf -> +inf, -inf (division-by-zero
- * flag); x = -0 -> 1, -0.
+ * flag); x = -0 -> 1, -0.  Overflow beyond |x| = 710.4759, division by
+ * zero where e^x is 0, underflow where e^x or e^-x is subnormal.
  */
 VELMAR_API void _cchshl(double x, double *c, double *s);
 
@@ -64,7 +67,8 @@ VELMAR_API void _cchshl(double x, double *c, double *s);
  * (3.0 -> 3 - DP1, 4 ulp above the double nearest 3 - pi).
  * Result within about +-pi/2 for moderate x; for |x/pi| from 2^52 up the
  * multiple is the rounded quotient itself, and the result may reach +-1609.
- * +-0 -> +-0, +-inf -> +-inf, NaN -> NaN.  Raises no invalid flag.
+ * +-0 -> +-0, +-inf -> +-inf, NaN -> NaN.  Raises nothing but inexact,
+ * and underflow for |x| below about 7e-308.
  */
 VELMAR_API double _redupil(double x);
 
@@ -91,6 +95,10 @@ VELMAR_API double _redupil(double x);
  * [-3pi/2, 3pi/2], and finite arguments give NaN (1e18 -> NaN), +inf and
  * negative values.  2 (sinh^2 Im z + cos^2 Re z), or sin^2 for cot, with
  * the C library's functions, is the better choice for those arguments.
+ * Raises no division by zero, and invalid and overflow only for an
+ * infinite or huge (about 3e17 and up) real part or |Im z| >= 2^1023;
+ * underflow where a power of the square of a small part is below the
+ * normal range.
  */
 VELMAR_API double _ctansl(velmar_complex z);
 
