@@ -76,6 +76,7 @@ struct Options {
     const char *csv = nullptr;
     const char *markdown = nullptr;
     bool bounds = false;
+    bool help = false;
 };
 
 Options parse(int argc, char **argv)
@@ -84,8 +85,8 @@ Options parse(int argc, char **argv)
     for (int i = 0; i < argc; ++i) {
         std::string opt = argv[i];
         if (opt == "--help" || opt == "-h") {
-            std::fputs(USAGE, stdout);
-            std::exit(0);
+            o.help = true;
+            return o;
         }
         if (opt == "--bounds") {
             o.bounds = true;
@@ -122,6 +123,10 @@ Options parse(int argc, char **argv)
 int accuracy_command(int argc, char **argv)
 {
     Options o = parse(argc, argv);
+    if (o.help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     if (o.markdown)
         return print_markdown(o.markdown);
     // The output files are opened first, so that a bad path fails at once.
