@@ -33,6 +33,7 @@ constexpr int BANDS = 16;
 constexpr int ZOOMS = 3;
 constexpr long ZOOM_SHARE = 8;
 
+// The FNV-1a hash of a name, to give each region and row a stream of its own.
 std::uint64_t fnv1a(const char *s)
 {
     std::uint64_t h = 0xcbf29ce484222325u;
