@@ -60,8 +60,9 @@ VELMAR_API void _cchshl(double x, double *c, double *s);
 /*
  * x - n*pi, n the quotient x/pi rounded half away from zero (for |x/pi|
  * below 2^52, bar +-0.49999999999999994 which get +-1), removed in three
- * fused steps as x - n*(DP1 + DP2 + DP3), within 0.63 ulp of that; the
- * first step keeps x - n*DP1 exact up to its one rounding.  The three
+ * fused steps as x - n*(DP1 + DP2 + DP3): within half an ulp of that up to
+ * |x| = 1e6, 1 ulp beyond (where next to its multiples the last two steps
+ * both round); the first step keeps x - n*DP1 exact up to its one rounding.  The three
  * constants fall short of pi by 1.2229800505636490e-16, so against
  * x - n*pi the result is high by n*1.22e-16 for n > 0 and low for n < 0
  * (3.0 -> 3 - DP1, 4 ulp above the double nearest 3 - pi).

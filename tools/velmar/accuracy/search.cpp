@@ -3,12 +3,14 @@
 // search.  The search first zooms: it splits the region's range of |x| (for
 // _ctansl of |Im z|, on which the series' rounding depends) into bands,
 // draws more arguments in the band that held the largest error, and does so
-// again within it.  Then it climbs from the worst arguments found and from
-// the region's corners, with steps shrinking from a sixteenth of the
-// argument down to single ulps.
+// again within it.  For _redupil it also tries the doubles closest to
+// multiples of DP1 + DP2 + DP3, whose results are tiny and cancel the most.  Then it
+// climbs from the worst arguments found and from the region's corners, with
+// steps shrinking from a sixteenth of the argument down to single ulps.
 
 #include "accuracy.h"
 #include "measure.h"
+#include "velmar_oracle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,16 @@ constexpr int ULP_WALK = 8;
 constexpr int BANDS = 16;
 constexpr int ZOOMS = 3;
 constexpr long ZOOM_SHARE = 8;
+// Near multiples of DP1 + DP2 + DP3: (a*p' + b*p)*2^j for consecutive
+// convergents p/q, p'/q' of that sum below 2^53, 0 <= a <= MULTIPLES_M, |b| <= MULTIPLES_M; at
+// most MULTIPLES_TRIED of them a region.
+constexpr int MULTIPLES_M = 8;
+constexpr std::size_t MULTIPLES_TRIED = 4096;
+constexpr double TWO53 = 0x1p+53;  // 9007199254740992
+// The reduction's three pieces of pi.
+constexpr double DP1 = 0x1.921fb54442d18p+1;    // 3.141592653589793
+constexpr double DP2 = 0x1.898cc51701b84p-63;   // 1.6667485837041758e-19
+constexpr double DP3 = 0x1.48127044533e6p-129;  // 1.883041077660785e-39
 
 // The FNV-1a hash of a name, to give each region and row a stream of its own.
 std::uint64_t fnv1a(const char *s)
@@ -150,6 +162,68 @@ void offer(std::vector<Found> &worst, double err, Arg a)
               [](const Found &x, const Found &y) { return x.err > y.err; });
 }
 
+// The numerators p of the convergents p/q of the continued fraction of
+// DP1 + DP2 + DP3, the multiple of which the reduction removes, up to 2^53:
+// p is within about 1/q of q*(DP1 + DP2 + DP3), so its results cancel the
+// most.  The sum is exact at the oracle's precision.
+std::vector<double> reduction_convergents()
+{
+    std::vector<double> out;
+    mpfr_t v, a;
+    mpfr_init2(v, velmar_oracle::PRECISION);
+    mpfr_init2(a, velmar_oracle::PRECISION);
+    mpfr_set_d(v, DP1, MPFR_RNDN);
+    mpfr_add_d(v, v, DP2, MPFR_RNDN);
+    mpfr_add_d(v, v, DP3, MPFR_RNDN);
+    double h = 1, h_prev = 0;
+    for (;;) {
+        mpfr_floor(a, v);
+        double q = mpfr_get_d(a, MPFR_RNDN);
+        if (q * h + h_prev >= TWO53)
+            break;
+        double next = q * h + h_prev;
+        h_prev = h;
+        h = next;
+        out.push_back(h);
+        mpfr_sub(v, v, a, MPFR_RNDN);
+        mpfr_ui_div(v, 1, v, MPFR_RNDN);
+    }
+    mpfr_clear(v);
+    mpfr_clear(a);
+    return out;
+}
+
+// The doubles closest to multiples of DP1 + DP2 + DP3 that the region
+// holds, with each sign it holds: small combinations of two consecutive
+// convergents, times powers of two, lie close to multiples at every scale
+// between them.  Spread evenly when there are more than MULTIPLES_TRIED.
+std::vector<Arg> near_multiples(const Region &r)
+{
+    std::vector<Arg> all;
+    std::vector<double> p = reduction_convergents();
+    for (std::size_t n = 0; n + 1 < p.size(); ++n)
+        for (int a = 0; a <= MULTIPLES_M; ++a)
+            for (int b = -MULTIPLES_M; b <= MULTIPLES_M; ++b) {
+                double base = a * p[n + 1] + b * p[n];
+                if (!(base > 0) || base >= TWO53)
+                    continue;
+                int j_lo = r.lo > 0 ? std::ilogb(r.lo / base) - 1 : -1074;
+                int j_hi = std::ilogb(r.hi / base) + 1;
+                for (int j = j_lo; j <= j_hi; ++j) {
+                    double x = std::ldexp(base, j);
+                    for (double sign : {1.0, -1.0})
+                        if (holds(r, {sign * x, 0}))
+                            all.push_back({sign * x, 0});
+                }
+            }
+    if (all.size() <= MULTIPLES_TRIED)
+        return all;
+    std::vector<Arg> some;
+    for (std::size_t k = 0; k < MULTIPLES_TRIED; ++k)
+        some.push_back(all[k * all.size() / MULTIPLES_TRIED]);
+    return some;
+}
+
 class Search {
 public:
     Search(const Row &row, Result &res, std::uint64_t seed)
@@ -182,6 +256,13 @@ public:
             if (band_max[b] > band_max[best])
                 best = b;
         return best;
+    }
+
+    // Each argument tried, the largest errors kept in worst.
+    void try_all(const std::vector<Arg> &args, std::vector<Found> &worst)
+    {
+        for (Arg a : args)
+            offer(worst, eval(a), a);
     }
 
     // Climb from a: keep any neighbour with a larger error.
@@ -272,6 +353,8 @@ Result measure(const Row &row, long samples, std::uint64_t seed)
         axis = axis.part(band);
         band = search.zoom(axis, samples / ZOOM_SHARE + 1, worst);
     }
+    if (std::strcmp(reg.kernel, "_redupil") == 0)
+        search.try_all(near_multiples(reg), worst);
     for (const Found &f : worst)
         search.climb(f.arg);
     for (Arg a : corners(reg))
