@@ -13,9 +13,6 @@ using velmar_oracle::Exact;
 
 namespace {
 
-constexpr double DP1 = 0x1.921fb54442d18p+1;    // 3.141592653589793
-constexpr double DP2 = 0x1.898cc51701b84p-63;   // 1.6667485837041758e-19
-constexpr double DP3 = 0x1.48127044533e6p-129;  // 1.883041077660785e-39
 constexpr double TWO53 = 0x1p+53;               // 9007199254740992
 
 bool is(const char *a, const char *b) { return std::strcmp(a, b) == 0; }

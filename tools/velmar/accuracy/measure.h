@@ -11,6 +11,11 @@
 
 namespace velmar_accuracy {
 
+// The reduction's three pieces of pi, as in the kernels' source.
+constexpr double DP1 = 0x1.921fb54442d18p+1;    // 3.141592653589793
+constexpr double DP2 = 0x1.898cc51701b84p-63;   // 1.6667485837041758e-19
+constexpr double DP3 = 0x1.48127044533e6p-129;  // 1.883041077660785e-39
+
 struct Errors {
     double kernel;             // ulps of the exact value
     double direct = NAN;       // NaN where the row has no such formula

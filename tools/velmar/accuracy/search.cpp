@@ -40,10 +40,6 @@ constexpr long ZOOM_SHARE = 8;
 constexpr int MULTIPLES_M = 8;
 constexpr std::size_t MULTIPLES_TRIED = 4096;
 constexpr double TWO53 = 0x1p+53;  // 9007199254740992
-// The reduction's three pieces of pi.
-constexpr double DP1 = 0x1.921fb54442d18p+1;    // 3.141592653589793
-constexpr double DP2 = 0x1.898cc51701b84p-63;   // 1.6667485837041758e-19
-constexpr double DP3 = 0x1.48127044533e6p-129;  // 1.883041077660785e-39
 
 // The FNV-1a hash of a name, to give each region and row a stream of its own.
 std::uint64_t fnv1a(const char *s)
