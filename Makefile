@@ -21,7 +21,7 @@ CLANG_PACKAGES := clang libclang-rt-dev
 # The build's own progress lines only, not make's directory changes.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test deps clean bench install uninstall package package-check matrix fuzz cross
+.PHONY: all build run test deps clean bench install uninstall package package-check matrix fuzz bounds cross
 
 all: build
 
@@ -40,6 +40,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Measure the accuracy bounds again (about 30 s): tests/accuracy_bounds.csv
+# and the README's table of bounds, from `velmar accuracy --bounds`.
+bounds: build
+	VELMAR=$(BUILD)/tools/velmar/velmar scripts/accuracy-bounds
 
 # The benchmarks in a Release build of their own; the summary of ratios
 # comes last.  BENCH_ARGS go to the benchmark program.

@@ -110,6 +110,21 @@ nan(2251799813685248)
 --3
 END
 
+# velmar accuracy: the table of bounds as CSV, read back as the README's
+# rows; a bad option combination (exit 2) and an unreadable table (exit 1).
+csv=$(mktemp)
+if ! "$velmar" accuracy --bounds --samples 20 >"$csv" 2>"$err" ||
+    [ "$(head -1 "$csv")" != "kernel,quantity,against,sign,lo,hi,im_lo,im_hi,bound_ulp" ] ||
+    ! "$velmar" accuracy --bounds-markdown "$csv" >"$out" ||
+    ! grep -q '^| `_ctansl` | denominator | definition | +- | \[0, 1\] | \[0, 1\] | ' "$out"; then
+    echo "FAIL: accuracy --bounds, --bounds-markdown:"; cat "$csv" "$out" "$err"; fails=$((fails + 1))
+fi
+rm -f "$csv"
+"$velmar" accuracy --bounds --svg map.svg >"$out" 2>"$err"
+[ $? -eq 2 ] && grep -q "bounds alone" "$err" || { echo "FAIL: accuracy --bounds --svg"; fails=$((fails + 1)); }
+"$velmar" accuracy --bounds-markdown /nonexistent/bounds.csv >"$out" 2>"$err"
+[ $? -eq 1 ] && grep -q "cannot read" "$err" || { echo "FAIL: accuracy --bounds-markdown missing file"; fails=$((fails + 1)); }
+
 # No command at all: the usage on stderr, exit 2.
 "$velmar" >"$out" 2>"$err"
 [ $? -eq 2 ] && grep -q usage "$err" || { echo "FAIL: no arguments"; fails=$((fails + 1)); }
