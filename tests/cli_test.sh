@@ -112,31 +112,38 @@ END
 
 # velmar accuracy: the table of bounds as CSV, read back as the README's
 # rows; a bad option combination (exit 2) and an unreadable table (exit 1).
-csv=$(mktemp)
-if ! "$velmar" accuracy --bounds --samples 20 >"$csv" 2>"$err" ||
-    [ "$(head -1 "$csv")" != "kernel,quantity,against,sign,lo,hi,im_lo,im_hi,bound_ulp" ] ||
-    ! "$velmar" accuracy --bounds-markdown "$csv" >"$out" ||
-    ! grep -q '^| `_ctansl` | denominator | definition | +- | \[0, 1\] | \[0, 1\] | ' "$out"; then
-    echo "FAIL: accuracy --bounds, --bounds-markdown:"; cat "$csv" "$out" "$err"; fails=$((fails + 1))
+# A velmar built without MPFR (as in a cross build) has no accuracy
+# command: one line that says so, exit 2.
+if $velmar accuracy --help 2>&1 >/dev/null | grep -q 'needs MPFR'; then
+    no_accuracy=1
+else
+    no_accuracy=0
 fi
-rm -f "$csv"
-"$velmar" accuracy --bounds --svg map.svg >"$out" 2>"$err"
-[ $? -eq 2 ] && grep -q "bounds alone" "$err" || { echo "FAIL: accuracy --bounds --svg"; fails=$((fails + 1)); }
-"$velmar" accuracy --bounds-markdown /nonexistent/bounds.csv >"$out" 2>"$err"
-[ $? -eq 1 ] && grep -q "cannot read" "$err" || { echo "FAIL: accuracy --bounds-markdown missing file"; fails=$((fails + 1)); }
+if [ $no_accuracy = 1 ]; then
+    "$velmar" accuracy --samples 1 >"$out" 2>"$err"
+    [ $? -eq 2 ] && [ ! -s "$out" ] && [ "$(wc -l <"$err")" -eq 1 ] ||
+        { echo "FAIL: accuracy without MPFR"; cat "$out" "$err"; fails=$((fails + 1)); }
+else
+    csv=$(mktemp)
+    if ! "$velmar" accuracy --bounds --samples 20 >"$csv" 2>"$err" ||
+        [ "$(head -1 "$csv")" != "kernel,quantity,against,sign,lo,hi,im_lo,im_hi,bound_ulp" ] ||
+        ! "$velmar" accuracy --bounds-markdown "$csv" >"$out" ||
+        ! grep -q '^| `_ctansl` | denominator | definition | +- | \[0, 1\] | \[0, 1\] | ' "$out"; then
+        echo "FAIL: accuracy --bounds, --bounds-markdown:"; cat "$csv" "$out" "$err"; fails=$((fails + 1))
+    fi
+    rm -f "$csv"
+    "$velmar" accuracy --bounds --svg map.svg >"$out" 2>"$err"
+    [ $? -eq 2 ] && grep -q "bounds alone" "$err" || { echo "FAIL: accuracy --bounds --svg"; fails=$((fails + 1)); }
+    "$velmar" accuracy --bounds-markdown /nonexistent/bounds.csv >"$out" 2>"$err"
+    [ $? -eq 1 ] && grep -q "cannot read" "$err" || { echo "FAIL: accuracy --bounds-markdown missing file"; fails=$((fails + 1)); }
+fi
 
 # No command at all: the usage on stderr, exit 2.
 "$velmar" >"$out" 2>"$err"
 [ $? -eq 2 ] && grep -q usage "$err" || { echo "FAIL: no arguments"; fails=$((fails + 1)); }
 
 # Output that stdout does not take (a full device, a closed descriptor):
-# exit 1 and one line on stderr, for every command.  ARGS.  A velmar built
-# without MPFR has no accuracy table to write: it says so with exit 2.
-if $velmar accuracy --help 2>&1 >/dev/null | grep -q 'needs MPFR'; then
-    no_accuracy=1
-else
-    no_accuracy=0
-fi
+# exit 1 and one line on stderr, for every command.  ARGS.
 if [ -w /dev/full ]; then
     while read -r args; do
         case $no_accuracy:$args in 1:accuracy*) continue ;; esac
