@@ -10,12 +10,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -226,6 +232,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
     }
 
 public:
+    explicit MedianReporter(OutputOptions opts) : ConsoleReporter(opts) {}
+
     std::map<std::string, double> median;
 
     void ReportRuns(const std::vector<Run> &runs) override
@@ -238,19 +246,122 @@ public:
     }
 };
 
-// One line of the summary: num/den as a ratio of medians, against a goal
-// when there is one (goal <= 0: none).
-void ratio_line(const MedianReporter &rep, const char *what, const char *num,
-                const char *den, double goal)
+// Whether the console table gets colour codes: --benchmark_color=true or
+// false as given, and for auto (the default) only when stdout is a
+// terminal that is not "dumb".  The library applies the flag to its own
+// console reporter, not to one handed to it, so it is read here.
+bool color_wanted(int argc, char **argv)
 {
-    auto a = rep.median.find(num), b = rep.median.find(den);
-    if (a == rep.median.end() || b == rep.median.end())
+    constexpr std::string_view flag = "--benchmark_color=";
+    std::string_view value = "auto";
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a.substr(0, flag.size()) == flag)
+            value = a.substr(flag.size());
+    }
+    if (value != "auto")
+        return value == "true" || value == "yes" || value == "1";
+    const char *term = std::getenv("TERM");
+    return isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' &&
+           std::strcmp(term, "dumb") != 0;
+}
+
+// One line of the summary: the kernel's median against the other's, with
+// their ratio and the goal when there is one (goal <= 0: none).
+struct RatioLine {
+    const char *what, *num, *den;
+    double goal;
+};
+
+// The median of a benchmark that ran, into *v.
+bool median_of(const MedianReporter &rep, const char *name, double *v)
+{
+    auto it = rep.median.find(name);
+    if (it == rep.median.end())
+        return false;
+    *v = it->second;
+    return true;
+}
+
+// A line whose two benchmarks both ran shows their ratio, one of which the
+// filter kept only one shows that median alone.
+void print_line(const MedianReporter &rep, const RatioLine &l)
+{
+    double a = 0, b = 0;
+    bool has_a = median_of(rep, l.num, &a), has_b = median_of(rep, l.den, &b);
+    if (has_a && has_b) {
+        double r = a / b;
+        std::printf("  %-52s %6.2f %6.2f  %6.3f", l.what, a, b, r);
+        if (l.goal > 0)
+            std::printf("  <= %4.2f  %s", l.goal, r <= l.goal ? "met" : "MISSED");
+        std::printf("\n");
+    } else if (has_a || has_b) {
+        char av[32] = "-", bv[32] = "-";
+        if (has_a)
+            std::snprintf(av, sizeof av, "%.2f", a);
+        if (has_b)
+            std::snprintf(bv, sizeof bv, "%.2f", b);
+        std::printf("  %-52s %6s %6s  (only %s ran)\n", l.what, av, bv, has_a ? l.num : l.den);
+    }
+}
+
+// The summary of the medians that were measured: a line whose two
+// benchmarks both ran shows their ratio, one of which the filter kept only
+// one shows that median alone.
+void print_summary(const MedianReporter &rep)
+{
+    const RatioLine lines[] = {
+        {"cchshl / (cosh + sinh), 0.5 < |x| <= 20", "cchshl/0.5<|x|<=20",
+         "cosh+sinh/0.5<|x|<=20", 0.35},
+        {"cchshl / exp, 0.5 < |x| <= 20", "cchshl/0.5<|x|<=20", "exp/0.5<|x|<=20", 1.4},
+        {"cchshl / (cosh + sinh), |x| <= 0.5", "cchshl/|x|<=0.5", "cosh+sinh/|x|<=0.5", 0},
+        {"redupil / remainder(x, pi), 0 <= x <= 100", "redupil/0<=x<=100",
+         "remainder(x,pi)/0<=x<=100", 0.32},
+        {"ctansl / (cosh 2y - cos 2x), |Re z|,|Im z| <= 0.3", "ctansl/|z|<=0.3",
+         "cosh(2y)-cos(2x)/|z|<=0.3", 2.6},
+        {"ctansl / (cosh 2y + cos 2x), z within 1e-3 of pi/2", "ctansl/near pi/2",
+         "cosh(2y)+cos(2x)/near pi/2", 1.5},
+    };
+    if (rep.median.empty()) {
+        std::printf("\nNo benchmark ran, so no summary.\n");
         return;
-    double r = a->second / b->second;
-    std::printf("  %-52s %6.2f %6.2f  %6.3f", what, a->second, b->second, r);
-    if (goal > 0)
-        std::printf("  <= %4.2f  %s", goal, r <= goal ? "met" : "MISSED");
-    std::printf("\n");
+    }
+    std::printf("\nMedians in ns per call (the table above is per %zu calls) and their ratios:\n"
+                "  %-52s %6s %6s  %6s  %s\n",
+                N, "", "kernel", "other", "ratio", "goal");
+    auto ns = [&rep](const char *name, double *v) { return median_of(rep, name, v); };
+    for (const RatioLine &l : lines)
+        print_line(rep, l);
+    double p43 = 0, p20 = 0;
+    if (ns("ctansl/30i (43 passes)", &p43) && ns("ctansl/5i (20 passes)", &p20))
+        std::printf("  %-52s %6.2f ns\n", "ctansl, one pass of the loop", (p43 - p20) / 23);
+}
+
+// The batch kernels on each path, per element, on both sizes of array.
+void print_batch_summary(const MedianReporter &rep)
+{
+    std::size_t count;
+    const velmar_batch_path *paths = velmar_batch_paths(&count);
+    for (const char *size : {"1024", "1e6"}) {
+        std::printf("\nBatch kernels on arrays of %s elements, ns per element:\n", size);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!paths[k].available())
+                continue;
+            const std::string p = std::string(paths[k].name), at = "[" + p + "]/" + size,
+                              s = std::string("/") + size;
+            const std::string names[][3] = {
+                {p + ": ctansl_n / (cosh 2y - cos 2x), |z| <= 0.3", "ctansl_n small" + at, "direct small" + s},
+                {p + ": ctansl_n / (cosh 2y + cos 2x), near pi/2", "ctansl_n near" + at, "direct near" + s},
+                {p + ": ctansl_n / _ctansl, |z| <= 0.3", "ctansl_n small" + at, "ctansl small" + s},
+                {p + ": ctansl_n / _ctansl, near pi/2", "ctansl_n near" + at, "ctansl near" + s},
+                {p + ": redupil_n / remainder(x, pi), 0 <= x <= 100", "redupil_n" + at, "remainder" + s},
+                {p + ": cchshl_n / exp, 0.5 < |x| <= 20", "cchshl_n" + at, "exp" + s},
+            };
+            const double goals[] = {0.5, 0.3, 0.35, 0.35, 0.08, 1.15};
+            for (std::size_t i = 0; i < std::size(goals); ++i)
+                print_line(rep, {names[i][0].c_str(), names[i][1].c_str(), names[i][2].c_str(), goals[i]});
+        }
+    }
 }
 
 }  // namespace
@@ -290,53 +401,12 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(n, args.data()))
         return 1;
 
-    MedianReporter reporter;
+    MedianReporter reporter(color_wanted(argc, argv)
+                                ? benchmark::ConsoleReporter::OO_ColorTabular
+                                : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    std::printf("\nMedians in ns per call (the table above is per %zu calls) and their ratios:\n"
-                "  %-52s %6s %6s  %6s  %s\n",
-                N, "", "kernel", "other", "ratio", "goal");
-    ratio_line(reporter, "cchshl / (cosh + sinh), 0.5 < |x| <= 20",
-               "cchshl/0.5<|x|<=20", "cosh+sinh/0.5<|x|<=20", 0.35);
-    ratio_line(reporter, "cchshl / exp, 0.5 < |x| <= 20",
-               "cchshl/0.5<|x|<=20", "exp/0.5<|x|<=20", 1.4);
-    ratio_line(reporter, "cchshl / (cosh + sinh), |x| <= 0.5",
-               "cchshl/|x|<=0.5", "cosh+sinh/|x|<=0.5", 0);
-    ratio_line(reporter, "redupil / remainder(x, pi), 0 <= x <= 100",
-               "redupil/0<=x<=100", "remainder(x,pi)/0<=x<=100", 0.32);
-    ratio_line(reporter, "ctansl / (cosh 2y - cos 2x), |Re z|,|Im z| <= 0.3",
-               "ctansl/|z|<=0.3", "cosh(2y)-cos(2x)/|z|<=0.3", 2.6);
-    ratio_line(reporter, "ctansl / (cosh 2y + cos 2x), z within 1e-3 of pi/2",
-               "ctansl/near pi/2", "cosh(2y)+cos(2x)/near pi/2", 1.5);
-    auto p43 = reporter.median.find("ctansl/30i (43 passes)");
-    auto p20 = reporter.median.find("ctansl/5i (20 passes)");
-    if (p43 != reporter.median.end() && p20 != reporter.median.end())
-        std::printf("  %-52s %6.2f ns\n", "ctansl, one pass of the loop",
-                    (p43->second - p20->second) / 23);
-    std::size_t count;
-    const velmar_batch_path *paths = velmar_batch_paths(&count);
-    for (const char *size : {"1024", "1e6"}) {
-        std::printf("\nBatch kernels on arrays of %s elements, ns per element:\n", size);
-        for (std::size_t k = 0; k < count; ++k) {
-            if (!paths[k].available())
-                continue;
-            std::string tag = std::string("[") + paths[k].name + "]/" + size;
-            std::string s = std::string("/") + size;
-            std::string title = std::string(paths[k].name) + ": ";
-            ratio_line(reporter, (title + "ctansl_n / (cosh 2y - cos 2x), |z| <= 0.3").c_str(),
-                       ("ctansl_n small" + tag).c_str(), ("direct small" + s).c_str(), 0.5);
-            ratio_line(reporter, (title + "ctansl_n / (cosh 2y + cos 2x), near pi/2").c_str(),
-                       ("ctansl_n near" + tag).c_str(), ("direct near" + s).c_str(), 0.3);
-            ratio_line(reporter, (title + "ctansl_n / _ctansl, |z| <= 0.3").c_str(),
-                       ("ctansl_n small" + tag).c_str(), ("ctansl small" + s).c_str(), 0.35);
-            ratio_line(reporter, (title + "ctansl_n / _ctansl, near pi/2").c_str(),
-                       ("ctansl_n near" + tag).c_str(), ("ctansl near" + s).c_str(), 0.35);
-            ratio_line(reporter, (title + "redupil_n / remainder(x, pi), 0 <= x <= 100").c_str(),
-                       ("redupil_n" + tag).c_str(), ("remainder" + s).c_str(), 0.08);
-            ratio_line(reporter, (title + "cchshl_n / exp, 0.5 < |x| <= 20").c_str(),
-                       ("cchshl_n" + tag).c_str(), ("exp" + s).c_str(), 1.15);
-        }
-    }
+    print_summary(reporter);
+    print_batch_summary(reporter);
     return 0;
 }

@@ -102,10 +102,14 @@ static inline bool abs_greater(double a, double b)
 // It is read off the same rounding 2^512 lower, where nothing overflows:
 // SCALED_DBL_MAX plus half its ulp is a tie between it and 2^512, which
 // goes up to the even 2^512 rounding to nearest or upward, and stays
-// rounding down or toward zero.
+// rounding down or toward zero.  The half ulp is read through a volatile,
+// so the sum is made at run time in the caller's mode: a compiler that
+// does not honour -frounding-math on its target (Clang 14 on aarch64 and
+// riscv64) would otherwise fold it rounding to nearest.
 static inline double overflow_value()
 {
-    double s = SCALED_DBL_MAX + SCALED_HALF_ULP;
+    volatile double half_ulp = SCALED_HALF_ULP;
+    double s = SCALED_DBL_MAX + half_ulp;
     return s == 0x1p+512 ? std::numeric_limits<double>::infinity() : DBL_MAX;
 }
 
@@ -168,37 +172,38 @@ static inline double redupil(double x)
     return std::fma(-t, DP3, std::fma(-t, DP2, std::fma(-t, DP1, x)));
 }
 
-// Whether the term t is not negligible beside the sum d, that is whether
-// |t / d| rounded is above SERIES_EPS (a NaN quotient is not), decided
-// without forming a quotient that is NaN, infinite, or raises anything
-// but inexact.  0/d and 0/0 are not above it, t/0 and inf/d are, and
-// d/inf and inf/inf are not.  For |d| >= SERIES_MIN_SUM the products of
-// |d| by the two bounds are normal, each within a relative 2^-52 of its
-// exact value in any rounding mode: |t| above the upper product puts the
-// exact quotient above the double after SERIES_EPS, so it rounds above it;
-// |t| below the lower product puts the quotient below SERIES_EPS, so it
-// cannot round above.  The quotient is formed only between the two
-// products, and for a smaller sum unless |t| exceeds 2^1000 |d|, so it is
-// always a normal number.
+// Whether the term t is not negligible beside the sum d = d' + t, that
+// is whether |t / d| rounded is above SERIES_EPS (a NaN quotient is not),
+// decided without forming a quotient that is NaN, infinite, or raises
+// anything but inexact.  A NaN t makes d NaN too, so the one NaN test is on
+// d, and the ordered comparisons after it see no NaN.  t/0 and inf/d are
+// above the bound; 0/d, 0/0, d/inf and inf/inf are not.  For
+// |d| >= SERIES_MIN_SUM the products of |d| by the two bounds are normal,
+// each within a relative 2^-52 of its exact value in any rounding mode: |t|
+// above the upper product puts the exact quotient above the double after
+// SERIES_EPS, so it rounds above it; |t| below the lower product puts the
+// quotient below SERIES_EPS, so it cannot round above.  The quotient is
+// formed only between the two products, and for a smaller sum unless |t|
+// exceeds 2^1000 |d|, so it is always a normal number.
 static inline bool not_negligible(double t, double d)
 {
-    if (mag(t) > INF_BITS || mag(d) > INF_BITS || mag(t) == 0)
-        return false;
-    if (mag(t) == INF_BITS || mag(d) == 0)
-        return mag(d) != INF_BITS;
-    if (mag(d) == INF_BITS)
+    if (std::isnan(d))
         return false;
     double a = std::fabs(t);
     double b = std::fabs(d);
-    if (abs_at_most(SERIES_MIN_SUM, b)) {
-        if (abs_greater(a, b * SERIES_EPS_ABOVE))
+    if (b == INFINITY)
+        return false;
+    if (std::isgreaterequal(b, SERIES_MIN_SUM)) {
+        if (std::isgreater(a, b * SERIES_EPS_ABOVE))
             return true;
-        if (abs_less(a, b * SERIES_EPS_BELOW))
+        if (std::isless(a, b * SERIES_EPS_BELOW))
             return false;
-    } else if (abs_greater(a, b * 0x1p+1000)) {
+    } else if (a == 0.0) {
+        return false;
+    } else if (b == 0.0 || std::isgreater(a, b * 0x1p+1000)) {
         return true;
     }
-    return abs_greater(t / d, SERIES_EPS);
+    return std::isgreater(std::fabs(t / d), SERIES_EPS);
 }
 
 // The power series of cosh(2|Im z|) - cos r, r = redupil(2|Re z|): with
@@ -284,25 +289,28 @@ static inline double ctansl(velmar_complex z)
 }
 
 // The entry points.  With VELMAR_FMA_DISPATCH the kernels are compiled a
-// second time for processors with the fused multiply-add instruction, and
+// second time for processors with the fused multiply-add instruction
+// (flattened, so that the whole kernel, not a call to the generic one, is
+// built that way), and
 // the loader binds each name once, through its resolver, to the build the
-// processor can run; in the generic build std::fma is a call into the C
-// library.  Both give the same bits: a fused multiply-add has exactly one
+// processor can run; in the generic build for x86 std::fma is a call into
+// the C library (other targets have the instruction in their base set and
+// use it).  Both give the same bits: a fused multiply-add has exactly one
 // correctly rounded result, however it is computed.
 #if defined(VELMAR_FMA_DISPATCH)
 
 // The three kernels built for processors with fused multiply-add.
-__attribute__((target("fma"))) static void cchshl_fma(double x, double *c, double *s)
+__attribute__((target("fma"), flatten)) static void cchshl_fma(double x, double *c, double *s)
 {
     cchshl(x, c, s);
 }
 
-__attribute__((target("fma"))) static double redupil_fma(double x)
+__attribute__((target("fma"), flatten)) static double redupil_fma(double x)
 {
     return redupil(x);
 }
 
-__attribute__((target("fma"))) static double ctansl_fma(velmar_complex z)
+__attribute__((target("fma"), flatten)) static double ctansl_fma(velmar_complex z)
 {
     return ctansl(z);
 }
