@@ -10,13 +10,14 @@
 // scalar kernel's bits, in all four rounding modes.  Elements whose path is
 // rare are handed to the scalar kernel itself.
 //
-// The vector code is written once, as templates over a small set of lane
-// operations, and instantiated for AVX2 with FMA (4 lanes), AVX-512F (8)
-// and NEON (2).  Comparisons are made on the bit patterns of non-negative
-// values (integer compares), as in the scalar kernels: they never raise the
-// invalid flag, whatever the lanes hold.  Lanes that do not take part in a
-// step have their operands replaced by harmless ones (0 or 1) before it, so
-// a batch raises no flag that its elements' scalar calls would not raise.
+// The vector code is written once (velmar_batch_vector.h) over a small set
+// of lane operations, and compiled for AVX2 with FMA (4 lanes), AVX-512F
+// (8) and NEON (2).  Comparisons never raise invalid, whatever the lanes
+// hold: the ordered quiet predicates on x86, integer compares of the bit
+// patterns on NEON (as in the scalar kernels).  Lanes of no element, or of
+// elements that have ended, get operands that raise nothing (0 or 1), so a
+// batch raises no flag that its elements' scalar calls would not raise.
+// The rare elements go to the exported scalar kernels.
 
 #include "velmar_subrl.h"
 #include "velmar_batch_paths.h"
