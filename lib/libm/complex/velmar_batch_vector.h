@@ -31,7 +31,7 @@ D redupil_v(D x)
 
 // The scalar kernel's test whether a term t is not negligible beside the
 // sum d, for the lanes in `ask`, whose terms are finite and whose sums are
-// at least SERIES_MIN_SUM (a = |t|): |t| above d*SERIES_EPS_ABOVE is not
+// at least the scalar kernel's SERIES_MIN_SUM, 2^-894 (a = |t|): |t| above d*SERIES_EPS_ABOVE is not
 // negligible, |t| below d*SERIES_EPS_BELOW is (so is t = 0).  A term
 // between the two products, where the scalar kernel divides, is returned
 // in `rare`.  Both products are formed in every lane, where the scalar
@@ -42,7 +42,8 @@ D redupil_v(D x)
 // the reduction and squaring of a non-zero real part, else in the product
 // by SERIES_EPS_ABOVE at the first test (exact, as is the other, when
 // (2 Im z)^2 is a power of two), else in the division by 24 of the first
-// pass.
+// pass.  (Batch.RaisesTheFlagsOfItsScalarCalls holds a batch to raising
+// inexact only where its scalar calls do.)
 struct Verdict {
     M more, rare;
 };
@@ -54,8 +55,8 @@ Verdict not_negligible_v(D a, D d, M ask)
     return {more, V::mask_andnot(V::mask_or(more, below), ask)};
 }
 
-// V::K vectors of _ctansl: the series of V::K * V::W elements side by side, lane
-// for lane the scalar kernel's operations.  An element goes to the scalar
+// V::K vectors of _ctansl: the series of V::K * V::W elements side by
+// side, lane for lane the scalar kernel's operations.  An element goes to the scalar
 // kernel when it is not ordinary (a part not finite, |Im z| > SERIES_MAX_IM,
 // a reduced square X of 4 or more, or X + Y below SERIES_SMALL, with
 // Y = (2 Im z)^2), when its exit test is a rare case of not_negligible_v,
@@ -65,9 +66,9 @@ Verdict not_negligible_v(D a, D d, M ask)
 // Every partial sum of an ordinary element is at least (X + Y)/3: the
 // terms in Y are positive and add at least Y/2, and those in X alternate
 // and shrink (X < 4), so that their partial sums stay above
-// X/2 - X^2/24 >= X/3.  With X + Y >= SERIES_SMALL = 16 SERIES_MIN_SUM the
-// sums never fall below SERIES_MIN_SUM, where the scalar test takes its
-// other course.
+// X/2 - X^2/24 >= X/3.  With X + Y >= SERIES_SMALL = 2^-890 the sums never
+// fall below the scalar kernel's SERIES_MIN_SUM = 2^-894, where its test
+// takes its other course.
 //
 // A lane that has ended must not go on raising flags its element would not
 // raise: underflow, once its powers or terms leave the normal range.  It
