@@ -291,8 +291,8 @@ std::vector<double> results(const Ordinary &a)
 
 // With invalid, division by zero and overflow trapped, every kernel and
 // batch kernel runs through the ordinary arguments and gives the untrapped
-// bits.  The trapped run is a child process: a trap kills it with SIGFPE, which fails this
-// test and not the whole run.
+// bits.  The trapped run is a child process: a trap kills it with SIGFPE,
+// which fails this test and not the whole run.
 TEST(Traps, OrdinaryArgumentsRunToTheEnd)
 {
     const Ordinary args;
