@@ -118,7 +118,8 @@ VELMAR_API double _ctansl(velmar_complex z);
  * nothing and touches no pointer.  They hold no state and allocate
  * nothing.  On x86-64 the widest path the processor runs is bound at load
  * time (AVX-512F, AVX2 with FMA, or a loop of scalar calls); on AArch64
- * they use NEON.
+ * they use NEON; elsewhere, and in builds without the load-time choice,
+ * they are a loop of scalar calls.
  */
 VELMAR_API void velmar_cchshl_n(size_t n, const double *x, double *c, double *s);
 VELMAR_API void velmar_redupil_n(size_t n, const double *x, double *r);
