@@ -29,38 +29,31 @@ D redupil_v(D x)
     return V::fma(nt, V::set1(DP3), V::fma(nt, V::set1(DP2), V::fma(nt, V::set1(DP1), x)));
 }
 
-// The scalar kernel's test whether a term t is not negligible beside the
-// sum d, for the lanes in `ask`, whose terms are finite and whose sums are
-// at least the scalar kernel's SERIES_MIN_SUM, 2^-894 (a = |t|): |t| above d*SERIES_EPS_ABOVE is not
-// negligible, |t| below d*SERIES_EPS_BELOW is (so is t = 0).  A term
-// between the two products, where the scalar kernel divides, is returned
-// in `rare`.  Both products are formed in every lane, where the scalar
-// kernel forms the second only when the first test fails, and the second
-// test only when the pass's first term was negligible: they are normal
-// numbers or zero, so they can raise only inexact, and the scalar kernel
-// has raised inexact by then for every element with a non-zero term: in
-// the reduction and squaring of a non-zero real part, else in the product
-// by SERIES_EPS_ABOVE at the first test (exact, as is the other, when
-// (2 Im z)^2 is a power of two), else in the division by 24 of the first
-// pass.  (Batch.RaisesTheFlagsOfItsScalarCalls holds a batch to raising
-// inexact only where its scalar calls do.)
-struct Verdict {
-    M more, rare;
-};
-
-Verdict not_negligible_v(D a, D d, M ask)
-{
-    M more = V::mask_and(ask, V::lt(V::mul(d, V::set1(SERIES_EPS_ABOVE)), a));
-    M below = V::lt(a, V::mul(d, V::set1(SERIES_EPS_BELOW)));
-    return {more, V::mask_andnot(V::mask_or(more, below), ask)};
-}
+// The exit test.  The scalar kernel goes on after a pass while either term
+// t is not negligible beside its sum d, and decides that for sums of at
+// least its SERIES_MIN_SUM = 2^-894 with two products: |t| above
+// d*SERIES_EPS_ABOVE is not negligible, |t| below d*SERIES_EPS_BELOW is
+// (so is t = 0), and only between the two does it divide.  The vector loop
+// makes the first comparison for both terms in every pass: a lane goes on
+// exactly where one of them holds.  Where a lane ends, the second
+// comparison is made for both terms of its last pass after the loop; if
+// either fails, the scalar kernel's test would have divided, and the
+// element goes to the scalar kernel.  The products are formed in every
+// lane, where the scalar kernel forms them only as its tests require: they
+// are normal numbers or zero, so they can raise only inexact, and the
+// scalar kernel has raised inexact by then for every element with a
+// non-zero term: in the reduction and squaring of a non-zero real part,
+// else in the product by SERIES_EPS_ABOVE at the first test (exact, as is
+// the other, when (2 Im z)^2 is a power of two), else in the division by
+// 24 of the first pass.  (Batch.RaisesTheFlagsOfItsScalarCalls holds a
+// batch to raising inexact only where its scalar calls do.)
 
 // V::K vectors of _ctansl: the series of V::K * V::W elements side by
-// side, lane for lane the scalar kernel's operations.  An element goes to the scalar
-// kernel when it is not ordinary (a part not finite, |Im z| > SERIES_MAX_IM,
-// a reduced square X of 4 or more, or X + Y below SERIES_SMALL, with
-// Y = (2 Im z)^2), when its exit test is a rare case of not_negligible_v,
-// or when it would reach the last pass.  The loop runs while any lane goes
+// side, lane for lane the scalar kernel's operations.  An element goes to
+// the scalar kernel when it is not ordinary (a part not finite,
+// |Im z| > SERIES_MAX_IM, a reduced square X of 4 or more, or X + Y below
+// SERIES_SMALL, with Y = (2 Im z)^2), when its exit test would divide, or
+// when it would reach the last pass.  The loop runs while any lane goes
 // on, and each lane's sum is taken at the pass where it ends.
 //
 // Every partial sum of an ordinary element is at least (X + Y)/3: the
@@ -128,6 +121,10 @@ void ctansl_v(const velmar_complex *z, double *out, Factorials &fact)
     }
     int free_passes = low ? 0 : FREE_PASSES;
 
+    // The two terms and sums of each lane's last pass, for its exit test.
+    D last_t1[K], last_d1[K], last_a2[K];
+    for (int j = 0; j < K; ++j)
+        last_t1[j] = last_d1[j] = last_a2[j] = V::zero();
     for (int pass = 1;; ++pass) {
         bool any = false;
         for (int j = 0; j < K; ++j)
@@ -144,36 +141,47 @@ void ctansl_v(const velmar_complex *z, double *out, Factorials &fact)
             }
             x2[j] = V::mul(x2[j], x[j]);
             y2[j] = V::mul(y2[j], y[j]);
-            D t = V::div(V::add(y2[j], x2[j]), f1);
-            d[j] = V::add(d[j], t);
-            Verdict v1 = not_negligible_v(t, d[j], on[j]);
+            D t1 = V::div(V::add(y2[j], x2[j]), f1);
+            D d1 = V::add(d[j], t1);
 
             x2[j] = V::mul(x2[j], x[j]);
             y2[j] = V::mul(y2[j], y[j]);
-            t = V::div(V::sub(y2[j], x2[j]), f2);
-            d[j] = V::add(d[j], t);
-            M ask = V::mask_andnot(V::mask_or(v1.more, v1.rare), on[j]);
-            Verdict v2 = not_negligible_v(V::abs(t), d[j], ask);
+            D t2 = V::div(V::sub(y2[j], x2[j]), f2);
+            d[j] = V::add(d1, t2);
+            D a2 = V::abs(t2);
 
-            M rare = V::mask_or(v1.rare, v2.rare);
-            M go = V::mask_andnot(rare, V::mask_or(v1.more, v2.more));
-            sum[j] = V::select(on[j], d[j], sum[j]);
+            // The lane goes on where a term is above its sum times
+            // SERIES_EPS_ABOVE: there the scalar kernel goes on too.
+            D above = V::set1(SERIES_EPS_ABOVE);
+            M go = V::mask_and(on[j], V::mask_or(V::lt(V::mul(d1, above), t1),
+                                                 V::lt(V::mul(d[j], above), a2)));
+            M ends = V::mask_andnot(go, on[j]);
+            last_t1[j] = V::select(ends, t1, last_t1[j]);
+            last_d1[j] = V::select(ends, d1, last_d1[j]);
+            last_a2[j] = V::select(ends, a2, last_a2[j]);
+            sum[j] = V::select(ends, d[j], sum[j]);
             if (pass == MAX_PASSES - 1)
-                rare = V::mask_or(rare, go);
-            scalar[j] = V::mask_or(scalar[j], rare);
+                scalar[j] = V::mask_or(scalar[j], go);
             on[j] = go;
         }
         if (pass == MAX_PASSES - 1)
             break;
     }
 
+    // Where a lane ended, the scalar kernel ends too if both terms of that
+    // pass are below their sums times SERIES_EPS_BELOW; otherwise one of
+    // its tests divides, and the element goes to the scalar kernel.
     double r[V::W * K];
     for (int j = 0; j < K; ++j) {
+        M below = V::mask_and(V::lt(last_t1[j], V::mul(last_d1[j], V::set1(SERIES_EPS_BELOW))),
+                              V::lt(last_a2[j], V::mul(sum[j], V::set1(SERIES_EPS_BELOW))));
+        scalar[j] = V::mask_or(scalar[j], V::mask_not(below));
         V::storeu(r + j * V::W, sum[j]);
         unsigned k_scalar = V::bits(scalar[j]);
         for (int k = 0; k < V::W; ++k)
             if (k_scalar >> k & 1)
-                r[j * V::W + k] = _ctansl(velmar_complex(zs[2 * (j * V::W + k)], zs[2 * (j * V::W + k) + 1]));
+                r[j * V::W + k] =
+                    _ctansl(velmar_complex(zs[2 * (j * V::W + k)], zs[2 * (j * V::W + k) + 1]));
     }
     std::memcpy(out, r, sizeof r);
 }
