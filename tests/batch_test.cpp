@@ -24,6 +24,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -250,6 +251,76 @@ TEST(Batch, ZeroLengthTouchesNothing)
         p.cchshl_n(0, nullptr, nullptr, nullptr);
         p.redupil_n(0, nullptr, nullptr);
         p.ctansl_n(0, nullptr, nullptr);
+    }
+}
+
+// The exit test where its quotient must be formed: arguments i v whose
+// first term of a pass (4 to 9) lies within 2^-48 of SERIES_EPS times the
+// sum, so
+// that the scalar kernel divides to decide whether to go on.  They are
+// found with a copy of the series' steps (Re z = 0 makes X = 0), by
+// bisection on v and a look at its neighbours.  In the directed modes one
+// pass more or less changes the last bit of the sum.
+constexpr double SERIES_EPS_BELOW = 0x1.df1e193d51e77p-127;  // 1.0999999999999961e-38
+constexpr double SERIES_EPS = 0x1.df1e193d51e95p-127;        // 1.1e-38
+constexpr double SERIES_EPS_ABOVE = 0x1.df1e193d51eb3p-127;  // 1.100000000000004e-38
+
+// The first term of pass p and the sum with it, for z = i v.
+std::pair<double, double> first_term(double v, int p)
+{
+    double y = std::fabs(v + v);
+    y = y * y;
+    double x2 = 1.0, y2 = 1.0, f = 1.0, rn = 0.0, d = 0.0;
+    for (int k = 1;; ++k) {
+        f = f * (rn + 1.0);
+        f = f * (rn + 2.0);
+        x2 = x2 * 0.0;
+        y2 = y2 * y;
+        double t = (y2 + x2) / f;
+        d = d + t;
+        if (k == p)
+            return {t, d};
+        f = f * (rn + 3.0);
+        f = f * (rn + 4.0);
+        rn = rn + 4.0;
+        x2 = x2 * 0.0;
+        y2 = y2 * y;
+        d = d + (y2 - x2) / f;
+    }
+}
+
+TEST(Batch, ExitTestThatDivides)
+{
+    std::vector<velmar_complex> z;
+    for (int pass = 4; pass <= 9; ++pass) {
+        double lo = 1e-3, hi = 1.0;
+        for (int i = 0; i < 200; ++i) {
+            double mid = lo + (hi - lo) / 2;
+            if (mid == lo || mid == hi)
+                break;
+            auto [t, d] = first_term(mid, pass);
+            (t > d * SERIES_EPS ? hi : lo) = mid;
+        }
+        double v = lo;
+        for (int i = 0; i < 256; ++i)
+            v = std::nextafter(v, 0.0);
+        for (int i = 0; i < 512; ++i, v = std::nextafter(v, 1.0)) {
+            auto [t, d] = first_term(v, pass);
+            if (t >= d * SERIES_EPS_BELOW && t <= d * SERIES_EPS_ABOVE)
+                z.emplace_back(0.0, v);
+        }
+    }
+    ASSERT_GE(z.size(), 8u) << "too few arguments found";
+    for (const velmar_batch_path &p : paths()) {
+        for (const Mode &m : MODES) {
+            std::fesetround(m.mode);
+            std::vector<double> want(z.size()), got(z.size());
+            for (std::size_t i = 0; i < z.size(); ++i)
+                want[i] = _ctansl(z[i]);
+            p.ctansl_n(z.size(), z.data(), got.data());
+            std::fesetround(FE_TONEAREST);
+            expect_same(got.data(), want, z.size(), std::string(p.name) + ", " + m.name);
+        }
     }
 }
 
