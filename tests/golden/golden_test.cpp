@@ -538,8 +538,9 @@ TEST(Golden, Ctansl)
 // ---- The batch kernels ------------------------------------------------------
 //
 // Every region of every kernel through the batch kernels, in one call per
-// region, on every path the processor runs and in all four rounding modes,
-// against the scalar kernel in the same mode, bit for bit (NaN as NaN).
+// region, on every vector path the processor runs and in all four rounding
+// modes, against the scalar kernel in the same mode, bit for bit (NaN as
+// NaN).
 
 const struct {
     int mode;
@@ -551,6 +552,10 @@ const struct {
     {FE_TOWARDZERO, "toward zero"},
 };
 
+// The entry points and every vector path the processor runs.  The loop of
+// scalar calls is left to batch_test: over the corpus it would only
+// repeat the scalar kernels, at the price of a minute and more under an
+// emulator.
 std::vector<velmar_batch_path> batch_paths()
 {
     std::vector<velmar_batch_path> v = {
@@ -558,7 +563,7 @@ std::vector<velmar_batch_path> batch_paths()
     std::size_t n;
     const velmar_batch_path *p = velmar_batch_paths(&n);
     for (std::size_t i = 0; i < n; ++i)
-        if (p[i].available())
+        if (p[i].available() && std::string(p[i].name) != "scalar")
             v.push_back(p[i]);
     return v;
 }
