@@ -15,7 +15,7 @@
 namespace {
 
 constexpr mpfr_prec_t P = 400;
-constexpr int N = 256;  // table points per octave: 2^(j/N), j = 0..N-1
+constexpr int N = 1024;  // table points per octave: 2^(j/N), j = 0..N-1
 
 struct M {
     M() { mpfr_init2(v, P); }
@@ -60,12 +60,12 @@ void split2(const mpfr_t v, double &hi, double &lo)
     lo = mpfr_get_d(t.v, MPFR_RNDN);
 }
 
-// v rounded to a double of at most `bits` significant bits (nearest).
+// v truncated to a double of at most `bits` significant bits.
 double truncated_bits(const mpfr_t v, int bits)
 {
     mpfr_t t;
     mpfr_init2(t, bits);
-    mpfr_set(t, v, MPFR_RNDN);
+    mpfr_set(t, v, MPFR_RNDZ);
     double d = mpfr_get_d(t, MPFR_RNDN);
     mpfr_clear(t);
     return d;
@@ -135,15 +135,15 @@ int main()
     mpfr_ui_div(inv.v, N, ln2.v, MPFR_RNDN);
     std::printf("// N/ln2, rounded to nearest.\n");
     print_double("INV_L", mpfr_get_d(inv.v, MPFR_RNDN));
-    double lhi = truncated_bits(l.v, 34);
+    double lhi = truncated_bits(l.v, 32);
     M rest;
     mpfr_sub_d(rest.v, l.v, lhi, MPFR_RNDN);
     double llo = mpfr_get_d(rest.v, MPFR_RNDN);
     M rest2;
     mpfr_sub_d(rest2.v, rest.v, llo, MPFR_RNDN);
     double llo2 = mpfr_get_d(rest2.v, MPFR_RNDN);
-    std::printf("// L = L_HI + L_LO + L_LO2 to about 2^-165; L_HI has 34 significant bits, so\n");
-    std::printf("// k*L_HI is exact for |k| < 2^19.\n");
+    std::printf("// L = L_HI + L_LO + L_LO2 to about 2^-150; L_HI (L truncated) has 32 significant bits, so\n");
+    std::printf("// k*L_HI is exact for |k| < 2^21.\n");
     print_double("L_HI", lhi);
     print_double("L_LO", llo);
     print_double("L_LO2", llo2);

@@ -42,13 +42,15 @@ static_assert(FLT_EVAL_METHOD == 0,
 
 namespace {
 
-// Relative error bounds of the fast paths, padded for the rounding of the
-// test itself (see the functions below for their derivation).
-static constexpr double EPS_EXP = 0x1p-75;         // 2.6469779601696886e-23
+// Absolute error bounds of the fast paths at the unit scale of their
+// double-double results (see the functions below for their derivation).
+static constexpr double EPS_EXP = 0x1p-70;         // 8.4703294725430034e-22
+static constexpr double EPS_HYP = 0x1p-69;         // 1.6940658945086007e-21
 static constexpr double EPS_SINH_SMALL = 0x1p-74;  // 5.2939559203393771e-23
 
 // Below these magnitudes the functions are 1 + x, 1 + x^2/2 and x + x^3/6
-// with the last term under half an ulp.
+// with the last term under half an ulp; e^x has a path of its own up to
+// HYP_TINY.
 static constexpr double EXP_TINY = 0x1p-54;   // 5.5511151231257827e-17
 static constexpr double HYP_TINY = 0x1p-26;   // 1.4901161193847656e-08
 // sinh x takes its own polynomial below SINH_SMALL, cosh x and sinh x
@@ -59,7 +61,8 @@ static constexpr double HYP_SERIES = 0x1p-1;  // 0.5
 static constexpr double EXP_NORMAL_ARG = -0x1.622p+9;  // -708.25
 // Beyond HYP_ONE_SIDED, e^-2|x| < 2^-132: cosh and sinh are e^|x|/2.
 static constexpr double HYP_ONE_SIDED = 0x1.7p+5;  // 46
-// Beyond HYP_FAST_ONE_SIDED, e^-|x| adds nothing the fast path can see.
+// Beyond HYP_FAST_ONE_SIDED, e^-2|x| < 2^-115 adds nothing the fast path
+// can see.
 static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
 
 // ---- Double-double pieces ------------------------------------------------
@@ -111,65 +114,68 @@ inline bool round_test(double h, double l, double err, double &y)
     return up == down;
 }
 
-// x = k*L + r, L = ln2/256, k nearest x/L, r = rh + rl.  k*L_HI is exact
-// (|k| < 2^19, L_HI has 34 bits) and so is x - k*L_HI (Sterbenz); k*L_LO
-// is split exactly by fma; the two-sum keeps what s = t - p loses.
-// |rh| <= L/2 (1 + 2^-33), |rl| <= 2^-61, |r - rh - rl| <= 2^-120.
+// x = k*L + r, L = ln2/1024, k the integer nearest x/L (x/L + -0.5 is
+// truncated, so the rounding mode can move k only where x/L lies within
+// 2^-32 of a tie), r = s + rl.  k*L_HI is exact (|k| < 2^21, L_HI has 32
+// bits) and so is t1 = x - k*L_HI (Sterbenz, or for k = +-1 near a tie both
+// in the binade of L/2); s is t1 - k*L_LO rounded once and rl its rounding
+// error, to 2^-53 of itself (t1 - s is within 2^-53 |k L_LO| < 2^-74 of
+// exact), less k*L_LO2.  So |s| <= L/2 (1 + 2^-31) = 2^-11.47, |rl| <=
+// 2^-64, |r - s - rl| <= 2^-115.
 struct Reduced {
     std::int64_t k;
-    double rh, rl;
+    double s, rl;
 };
 
 inline __attribute__((always_inline)) Reduced reduce(double x)
 {
     double t = x * INV_L;
-    std::int64_t k = static_cast<std::int64_t>(t < 0 ? t - 0.5 : t + 0.5);
-    double kd = static_cast<double>(k);
-    double t1 = x - kd * L_HI;
-    double p = kd * L_LO;
-    double pe = std::fma(kd, L_LO, -p);
-    double s = t1 - p;
-    double bb = s - t1;
-    double se = (t1 - (s - bb)) + (-p - bb);
-    return {k, s, ((se - pe) - kd * L_LO2)};
+    double kd = static_cast<double>(static_cast<std::int64_t>(t + std::copysign(0.5, t)));
+    double t1 = std::fma(-kd, L_HI, x);
+    double s = std::fma(-kd, L_LO, t1);
+    double rl = std::fma(-kd, L_LO2, std::fma(-kd, L_LO, t1 - s));
+    return {static_cast<std::int64_t>(kd), s, rl};
 }
 
-// e^r - 1 split into its odd part r + r^3/6 + ... and its even part
-// r^2/2 + r^4/24 + ..., each as a head (s and s^2/2, the latter exact as
-// s2 + s2e) and a tail; |s| <= 2^-9.5.  The tails are Horner sums to s^7
-// and s^6 in double; the terms left out are below 2^-91, the tails' own
-// rounding below 3 ulps of s^3/6 < 2^-31, i.e. 2^-82.5 absolute.
-struct Halves {
-    double s, s2, s2e, odd_lo, even_lo;
+// e^r - 1 - s = rl (1 + s) + s^2 (E + s O) and e^-r - 1 + s = -rl (1 - s)
+// + s^2 (E - s O), E = 1/2 + s^2/24 + s^4/720, O = 1/6 + s^2/120 +
+// s^4/5040: Taylor to s^7, the rest below s^8/8! < 2^-107.  The products
+// and sums in double err by at most 3 ulps of s^2 (E +- s O) < 2^-23.9
+// (the rounding of s^2, of E +- s O and of the last fma), i.e. 2^-74.4;
+// rl s by 2^-127.
+struct Poly {
+    double plus, minus;
 };
 
-inline __attribute__((always_inline)) Halves halves(const Reduced &r)
+inline __attribute__((always_inline)) Poly poly(const Reduced &r, bool both)
 {
-    double s = r.rh;
-    double s2 = s * s;
-    double s2e = std::fma(s, s, -s2);
-    double odd_lo = r.rl + s * s2 * (C3 + s2 * (C5 + s2 * C7)) + r.rl * (0.5 * s2);
-    double even_lo = 0.5 * s2e + s * r.rl + (s2 * s2) * (C4 + s2 * C6);
-    return {s, s2, s2e, odd_lo, even_lo};
+    double s = r.s;
+    double z = s * s;
+    double e = C2 + z * (C4 + z * C6);
+    double o = s * (C3 + z * (C5 + z * C7));
+    Poly p;
+    p.plus = std::fma(z, e + o, std::fma(r.rl, s, r.rl));
+    p.minus = both ? std::fma(z, e - o, std::fma(r.rl, s, -r.rl)) : 0.0;
+    return p;
 }
 
-// T_j (1 + p) as h + l, p = ph + pl with ph = +-s + s^2/2 (sign of the odd
-// part by `odd`).  The product T_HI*ph is split exactly by fma; the sum
-// with T_HI is a fast two-sum (|T_HI| > 100 |ph|); the remaining products
-// are below 2^-60 relative and rounded once each.
-inline __attribute__((always_inline)) void table_times(int j, const Halves &hv, double odd,
-                                                        double &h, double &l)
+// T_j (1 + sg s + q) as h + l with T_j = th + tl (2^(j/1024) to 2^-106),
+// sg = +-1.  th*s is split exactly by fma; the sum th + th s is a fast
+// two-sum (|s| < 2^-10, so h - th is exact in any mode and the error of
+// its last step below 2^-104); tl s and th q are rounded once each, tl q
+// (< 2^-77.9) is left out.  Error: that of q, plus 2^-75.9, plus 2^-100,
+// relative to T_j.
+inline __attribute__((always_inline)) void table_times(std::int64_t k, double sg, double s, double q,
+                                                        double &h, double &l, int &e)
 {
-    double a = odd * hv.s;
-    double b = 0.5 * hv.s2;
-    double ph = a + b;
-    double pl = ((a - ph) + b) + (odd * hv.odd_lo + hv.even_lo);
+    int j = static_cast<int>(static_cast<std::uint64_t>(k) & (EXP_N - 1));
+    e = static_cast<int>((k - j) / EXP_N);
     double th = EXP_T[j][0];
     double tl = EXP_T[j][1];
-    double q = th * ph;
-    double qe = std::fma(th, ph, -q);
-    h = th + q;
-    l = ((th - h) + q) + (qe + th * pl + tl * (1.0 + ph));
+    double a = th * (sg * s);
+    double ae = std::fma(th, sg * s, -a);
+    h = th + a;
+    l = ((th - h) + a) + (ae + std::fma(th, q, std::fma(tl, sg * s, tl)));
 }
 
 // ---- 128-bit fixed point -----------------------------------------------
@@ -274,9 +280,9 @@ inline void decompose(double x, std::uint64_t &m, int &q)
 // 2^-54 <= |x| <= 746.  x = k*L + r with 0 <= r < L: x - k*L_HI is exact in
 // double and then taken to 2^-135 exactly, k*(L - L_HI) comes from a
 // 128-bit constant at 2^-169 (error below 2^-150).  e^r is its Taylor
-// polynomial to r^11 (the rest is below r^12/12! < 2^-130) by Horner in
+// polynomial to r^11 (the rest is below r^12/12! < 2^-154) by Horner in
 // Q1.127, each product and coefficient truncated (2^-127 each, damped by
-// r < 2^-8 at every step: 2^-125.9 in all); the table value and the last
+// r < 2^-10 at every step: 2^-125.9 in all); the table value and the last
 // product add 2^-126 more.
 void exp_fixed(double x, U128 &m, int &e)
 {
@@ -367,8 +373,20 @@ double round_fixed(U128 m, int e, bool neg)
 
 // ---- Accurate paths ----------------------------------------------------
 
+// A build for measurement only (the long check, make cr-check) counts the
+// calls of the accurate paths; the library keeps no state.
+#if defined(VELMAR_COUNT_ACCURATE)
+}  // namespace
+thread_local unsigned long velmar_accurate_calls = 0;
+namespace {
+#define VELMAR_COUNT() (++velmar_accurate_calls)
+#else
+#define VELMAR_COUNT() ((void)0)
+#endif
+
 __attribute__((noinline)) double exp_accurate(double x)
 {
+    VELMAR_COUNT();
     U128 m;
     int e;
     exp_fixed(x, m, e);
@@ -380,6 +398,7 @@ __attribute__((noinline)) double exp_accurate(double x)
 // difference at least 0.63 e^a); the sign is that of x for sinh.
 __attribute__((noinline)) double hyp_accurate(double x, bool odd)
 {
+    VELMAR_COUNT();
     double a = std::fabs(x);
     bool neg = odd && x < 0;
     if (a < HYP_SERIES) {
@@ -421,19 +440,75 @@ __attribute__((noinline)) double hyp_accurate(double x, bool odd)
 
 // ---- The functions -------------------------------------------------------
 
-// e^x.  Fast path: x = (256 E + j) L + r, e^x = 2^E T_j e^r with T_j =
-// 2^(j/256) to 2^-106 and e^r - 1 as above; the error is below 2^-80 of
-// the result (tails 2^-82.5, reduction 2^-120, table 2^-106, the products
-// and sums of the assembly each below 2^-104 in any rounding mode),
-// EPS_EXP allows 2^-75.  The result is normal for x > EXP_NORMAL_ARG;
-// below, and where the test fails, the accurate path.
+// e^x for 2^-54 <= |x| < 2^-26, where its hard cases lie closest to the
+// rounding boundaries (e^x - 1 - x = x^2/2 + ... against the low bits of
+// x).  x = xa + xb, xa the bits of x down to the spacing of the doubles
+// next to 1 on its side (2^-52 above, 2^-53 below), cleared by integer
+// masking: H = 1 + xa is exact and so is xb.  The rest, xb + x^2/2 +
+// x^3/6 + x^4/24 (the next term below 2^-137), is a double-double (x^2/2
+// exact by fma) within 2^-155 of its value, rounded to odd at 53 bits
+// (sticky last bit), so that the one addition H + rho rounds in the
+// current mode as the exact value would.
+double exp_tiny(double x)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    int lsb = static_cast<int>((u >> 52) & 0x7ff) - 1075;
+    int n = (x > 0 ? -52 : -53) - lsb;  // low bits to clear, >= 26
+    double xa = 0.0;
+    if (n < 53) {
+        std::uint64_t ua = u & ~((std::uint64_t(1) << n) - 1);
+        std::memcpy(&xa, &ua, sizeof xa);
+    }
+    double xb = x - xa;
+    double big = 1.0 + xa;
+    double x2 = x * x;
+    double x2e = std::fma(x, x, -x2);
+    double c = 0.5 * x2;
+    double ph = xb + c;
+    double v = ph - xb;
+    double pl = ((xb - (ph - v)) + (c - v)) + (0.5 * x2e + (x * x2) * (C3 + x * C4));
+    double rh = ph + pl;
+    double rl = (ph - rh) + pl;
+    if (rl != 0) {
+        if (rh == 0) {
+            rh = rl;
+        } else {
+            std::uint64_t b;
+            std::memcpy(&b, &rh, sizeof b);
+            if ((rh < 0) != (rl < 0))
+                --b;
+            b |= 1;
+            std::memcpy(&rh, &b, sizeof rh);
+        }
+    }
+    return big + rh;
+}
+
+// e^x.  Fast path: x = (1024 E + j) L + r, e^x = 2^E T_j e^r with T_j =
+// 2^(j/1024) and e^r as above; the error is below 2^-74.4 + 2^-77.9 +
+// 2^-100 < 2^-74.2 of T_j, at most 2^-73.2 absolute for T_j e^r < 2:
+// EPS_EXP allows 2^-70.  The result is normal for x > EXP_NORMAL_ARG; below, and
+// where the test fails, the accurate path.
 inline __attribute__((always_inline)) double exp_impl(double x)
 {
     if (x != x)
         return x + x;
     double a = std::fabs(x);
+    if (a >= HYP_TINY && x <= EXP_MAX_ARG && x >= EXP_NORMAL_ARG) {
+        Reduced r = reduce(x);
+        Poly p = poly(r, false);
+        double h, l, y;
+        int E;
+        table_times(r.k, 1.0, r.s, p.plus, h, l, E);
+        if (round_test(h, l, EPS_EXP, y))
+            return scale(y, E);
+        return exp_accurate(x);
+    }
     if (a < EXP_TINY)
         return 1.0 + x;
+    if (a < HYP_TINY)
+        return exp_tiny(x);
     if (x > EXP_MAX_ARG)
         return a == INFINITY ? x : overflow(1.0);
     if (x < EXP_MIN_ARG) {
@@ -443,31 +518,21 @@ inline __attribute__((always_inline)) double exp_impl(double x)
         errno = ERANGE;
         return tiny * tiny;
     }
-    if (x < EXP_NORMAL_ARG)
-        return exp_accurate(x);
-    Reduced r = reduce(x);
-    Halves hv = halves(r);
-    int j = static_cast<int>(static_cast<std::uint64_t>(r.k) & (EXP_N - 1));
-    int E = static_cast<int>((r.k - j) / EXP_N);
-    double h, l, y;
-    table_times(j, hv, 1.0, h, l);
-    if (round_test(h, l, h * EPS_EXP, y))
-        return scale(y, E);
     return exp_accurate(x);
 }
 
 // cosh x (odd = false) or sinh x (odd = true) for HYP_TINY <= |x| <=
 // COSH_MAX_ARG.  With a = |x| reduced once, e^a = 2^E T_j e^r and e^-a =
-// 2^E' T_j' e^-r share the halves of e^r; each is within 2^-80 of its value
-// as for e^x, so their sum or difference S is within 2^-80 (e^a + e^-a),
-// the bound the test uses (for sinh, with |x| >= 2^-5, at most 2^-75 of
-// S).  Below 2^-5, sinh x = x + x c, c = x^2/6 + x^4/120 + ... to x^10
-// (the rest below 2^-92), with x^2/6 as a double-double: the error is
-// below 2^-78, EPS_SINH_SMALL allows 2^-74.
+// 2^E' T_j' e^-r share s^2, E and O; each is within 2^-73.2 absolute at
+// the scale of e^a, so their sum or difference S is within 2^-72.2,
+// whatever the cancellation: EPS_HYP allows 2^-69.  Below 2^-5, sinh x = x + x c, c = x^2/6
+// + x^4/120 + ... to x^10 (the rest below 2^-92), with x^2/6 as a
+// double-double: the error is below 2^-78 of x, EPS_SINH_SMALL allows
+// 2^-74.
 inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
 {
     double a = std::fabs(x);
-    double h, l, y, err;
+    double h, l, y;
     if (odd && a < SINH_SMALL) {
         double x2 = x * x;
         double x2e = std::fma(x, x, -x2);
@@ -482,17 +547,15 @@ inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
             return y;
         return hyp_accurate(x, odd);
     }
+    bool both = a <= HYP_FAST_ONE_SIDED;
     Reduced r = reduce(a);
-    Halves hv = halves(r);
-    int j = static_cast<int>(static_cast<std::uint64_t>(r.k) & (EXP_N - 1));
-    int E = static_cast<int>((r.k - j) / EXP_N);
-    table_times(j, hv, 1.0, h, l);
-    if (a <= HYP_FAST_ONE_SIDED) {
-        std::int64_t k2 = -r.k;
-        int j2 = static_cast<int>(static_cast<std::uint64_t>(k2) & (EXP_N - 1));
-        int E2 = static_cast<int>((k2 - j2) / EXP_N);
+    Poly p = poly(r, both);
+    int E;
+    table_times(r.k, 1.0, r.s, p.plus, h, l, E);
+    if (both) {
         double bh, bl;
-        table_times(j2, hv, -1.0, bh, bl);
+        int E2;
+        table_times(-r.k, -1.0, r.s, p.minus, bh, bl, E2);
         double f = pow2(E2 - E);
         bh *= f;
         bl *= f;
@@ -500,23 +563,19 @@ inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
         if (odd) {
             sh = h - bh;
             double v = sh - h;
-            se = (h - (sh - v)) + (-bh - v);
-            se += l - bl;
+            se = ((h - (sh - v)) + (-bh - v)) + (l - bl);
         } else {
             sh = h + bh;
             se = ((h - sh) + bh) + (l + bl);
         }
-        err = (h + bh) * EPS_EXP;
         h = sh + se;
         l = (sh - h) + se;
-    } else {
-        err = h * EPS_EXP;
     }
     if (odd && x < 0) {
         h = -h;
         l = -l;
     }
-    if (round_test(h, l, err, y))
+    if (round_test(h, l, EPS_HYP, y))
         return scale(y, E - 1);
     return hyp_accurate(x, odd);
 }
