@@ -114,9 +114,9 @@ inline bool round_test(double h, double l, double err, double &y)
     return up == down;
 }
 
-// x = k*L + r, L = ln2/1024, k the integer nearest x/L (x/L + -0.5 is
-// truncated, so the rounding mode can move k only where x/L lies within
-// 2^-32 of a tie), r = s + rl.  k*L_HI is exact (|k| < 2^21, L_HI has 32
+// x = k*L + r, L = ln2/1024, k the integer nearest x*INV_L (roundeven
+// rounds to nearest whatever the mode; x*INV_L is within 2^-32 of x/L),
+// r = s + rl.  k*L_HI is exact (|k| < 2^21, L_HI has 32
 // bits) and so is t1 = x - k*L_HI (Sterbenz, or for k = +-1 near a tie both
 // in the binade of L/2); s is t1 - k*L_LO rounded once and rl its rounding
 // error, to 2^-53 of itself (t1 - s is within 2^-53 |k L_LO| < 2^-74 of
@@ -129,53 +129,46 @@ struct Reduced {
 
 inline __attribute__((always_inline)) Reduced reduce(double x)
 {
-    double t = x * INV_L;
-    double kd = static_cast<double>(static_cast<std::int64_t>(t + std::copysign(0.5, t)));
+    double kd = __builtin_roundeven(x * INV_L);
     double t1 = std::fma(-kd, L_HI, x);
     double s = std::fma(-kd, L_LO, t1);
     double rl = std::fma(-kd, L_LO2, std::fma(-kd, L_LO, t1 - s));
     return {static_cast<std::int64_t>(kd), s, rl};
 }
 
-// e^r - 1 - s = rl (1 + s) + s^2 (E + s O) and e^-r - 1 + s = -rl (1 - s)
-// + s^2 (E - s O), E = 1/2 + s^2/24 + s^4/720, O = 1/6 + s^2/120 +
-// s^4/5040: Taylor to s^7, the rest below s^8/8! < 2^-107.  The products
-// and sums in double err by at most 3 ulps of s^2 (E +- s O) < 2^-23.9
-// (the rounding of s^2, of E +- s O and of the last fma), i.e. 2^-74.4;
-// rl s by 2^-127.
-struct Poly {
-    double plus, minus;
-};
-
-inline __attribute__((always_inline)) Poly poly(const Reduced &r, bool both)
+// e^r - 1 - s = rl (1 + s) + s^2 P(s), P(s) = 1/2 + s/6 + s^2/24 + s^3/120
+// + s^4/720 (Taylor to s^6, the rest below s^7/7! < 2^-92), by Estrin's
+// scheme; e^-r - 1 + s is the same with -s and -rl.  The products and sums
+// in double err by at most 3 ulps of s^2 P < 2^-23.9 (the rounding of s^2,
+// of P and of the last fma), i.e. 2^-74.4; rl s by 2^-127.
+inline __attribute__((always_inline)) double poly(double s, double rl)
 {
-    double s = r.s;
     double z = s * s;
-    double e = C2 + z * (C4 + z * C6);
-    double o = s * (C3 + z * (C5 + z * C7));
-    Poly p;
-    p.plus = std::fma(z, e + o, std::fma(r.rl, s, r.rl));
-    p.minus = both ? std::fma(z, e - o, std::fma(r.rl, s, -r.rl)) : 0.0;
-    return p;
+    double a0 = std::fma(s, C3, C2);
+    double a1 = std::fma(s, C5, C4);
+    double p = std::fma(z, std::fma(z, C6, a1), a0);
+    return std::fma(z, p, std::fma(rl, s, rl));
 }
 
-// T_j (1 + sg s + q) as h + l with T_j = th + tl (2^(j/1024) to 2^-106),
-// sg = +-1.  th*s is split exactly by fma; the sum th + th s is a fast
-// two-sum (|s| < 2^-10, so h - th is exact in any mode and the error of
-// its last step below 2^-104); tl s and th q are rounded once each, tl q
-// (< 2^-77.9) is left out.  Error: that of q, plus 2^-75.9, plus 2^-100,
-// relative to T_j.
-inline __attribute__((always_inline)) void table_times(std::int64_t k, double sg, double s, double q,
+// T_j (1 + s + q) as h + l with T_j = th + tl (2^(j/1024) to 2^-106).
+// th*s is split exactly by fma; the sum th + th s is a fast two-sum (|s| <
+// 2^-10, so h - th is exact in any mode and the error of its last step
+// below 2^-104); tl s and th q are rounded once each, tl q (< 2^-77.9) is
+// left out.  Error: that of q, plus 2^-77.9, plus 2^-100, relative to T_j.
+// The terms without q are summed first, so that q, the last to be ready,
+// meets them in one fma.
+inline __attribute__((always_inline)) void table_times(std::int64_t k, double s, double q,
                                                         double &h, double &l, int &e)
 {
     int j = static_cast<int>(static_cast<std::uint64_t>(k) & (EXP_N - 1));
     e = static_cast<int>((k - j) / EXP_N);
     double th = EXP_T[j][0];
     double tl = EXP_T[j][1];
-    double a = th * (sg * s);
-    double ae = std::fma(th, sg * s, -a);
+    double a = th * s;
+    double ae = std::fma(th, s, -a);
     h = th + a;
-    l = ((th - h) + a) + (ae + std::fma(th, q, std::fma(tl, sg * s, tl)));
+    double rest = ((th - h) + a) + (ae + std::fma(tl, s, tl));
+    l = std::fma(th, q, rest);
 }
 
 // ---- 128-bit fixed point -----------------------------------------------
@@ -497,10 +490,9 @@ inline __attribute__((always_inline)) double exp_impl(double x)
     double a = std::fabs(x);
     if (a >= HYP_TINY && x <= EXP_MAX_ARG && x >= EXP_NORMAL_ARG) {
         Reduced r = reduce(x);
-        Poly p = poly(r, false);
         double h, l, y;
         int E;
-        table_times(r.k, 1.0, r.s, p.plus, h, l, E);
+        table_times(r.k, r.s, poly(r.s, r.rl), h, l, E);
         if (round_test(h, l, EPS_EXP, y))
             return scale(y, E);
         return exp_accurate(x);
@@ -523,9 +515,11 @@ inline __attribute__((always_inline)) double exp_impl(double x)
 
 // cosh x (odd = false) or sinh x (odd = true) for HYP_TINY <= |x| <=
 // COSH_MAX_ARG.  With a = |x| reduced once, e^a = 2^E T_j e^r and e^-a =
-// 2^E' T_j' e^-r share s^2, E and O; each is within 2^-73.2 absolute at
+// 2^E' T_j' e^-r share the reduction; each is within 2^-73.2 absolute at
 // the scale of e^a, so their sum or difference S is within 2^-72.2,
-// whatever the cancellation: EPS_HYP allows 2^-69.  Below 2^-5, sinh x = x + x c, c = x^2/6
+// whatever the cancellation: EPS_HYP allows 2^-69.  S is left as the pair
+// (sum, error): the rounding test needs no normalised pair, only |l| small
+// beside the bound's padding (|l| < 2^-45 |h| here).  Below 2^-5, sinh x = x + x c, c = x^2/6
 // + x^4/120 + ... to x^10 (the rest below 2^-92), with x^2/6 as a
 // double-double: the error is below 2^-78 of x, EPS_SINH_SMALL allows
 // 2^-74.
@@ -549,13 +543,12 @@ inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
     }
     bool both = a <= HYP_FAST_ONE_SIDED;
     Reduced r = reduce(a);
-    Poly p = poly(r, both);
     int E;
-    table_times(r.k, 1.0, r.s, p.plus, h, l, E);
+    table_times(r.k, r.s, poly(r.s, r.rl), h, l, E);
     if (both) {
         double bh, bl;
         int E2;
-        table_times(-r.k, -1.0, r.s, p.minus, bh, bl, E2);
+        table_times(-r.k, -r.s, poly(-r.s, -r.rl), bh, bl, E2);
         double f = pow2(E2 - E);
         bh *= f;
         bl *= f;
@@ -568,8 +561,8 @@ inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
             sh = h + bh;
             se = ((h - sh) + bh) + (l + bl);
         }
-        h = sh + se;
-        l = (sh - h) + se;
+        h = sh;
+        l = se;
     }
     if (odd && x < 0) {
         h = -h;
