@@ -13,7 +13,9 @@ MATRIX_DIR ?= build-matrix
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 600
 
-.PHONY: all build run test deps clean bench install package package-check matrix fuzz
+CR_CHECK_ARGS ?= 1000000000
+
+.PHONY: all build run test deps clean bench install package package-check matrix fuzz cr-check
 
 all: build
 
@@ -32,6 +34,12 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The long check of our exp, cosh and sinh against MPFR: 10^9 seeded
+# arguments on all cores, with progress (CR_CHECK_ARGS: count [threads
+# [seed]]).
+cr-check: build
+	$(BUILD)/tools/crcheck/cr_check $(CR_CHECK_ARGS)
 
 # The benchmarks in a Release build of their own; the summary of ratios
 # comes last.  BENCH_ARGS go to the benchmark program.
