@@ -12,10 +12,18 @@ BENCH_BUILD ?= build-bench
 MATRIX_DIR ?= build-matrix
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 600
+# The Maintainer field of the Debian packages, "Name <address>"; empty keeps
+# the build directory's setting (at first "Velmar developers <velmar@example.org>").
+MAINTAINER ?=
+# Clang and its sanitizer runtimes, by names that hold on Debian 12 and 13.
+CLANG_PACKAGES := clang libclang-rt-dev
 
 CR_CHECK_ARGS ?= 1000000000
 
-.PHONY: all build run test deps clean bench install package package-check matrix fuzz cr-check
+# The build's own progress lines only, not make's directory changes.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all build run test deps clean bench install uninstall package package-check matrix fuzz cr-check
 
 all: build
 
@@ -54,28 +62,44 @@ bench: deps
 # -O2, GCC with address/undefined-behaviour sanitizers, ThreadSanitizer;
 # each runs the tests.  MATRIX=NAME... picks builds.
 matrix: deps
-	@scripts/need-packages clang libclang-rt-14-dev
+	@scripts/need-packages $(CLANG_PACKAGES)
 	MATRIX_DIR=$(MATRIX_DIR) JOBS=$(JOBS) scripts/matrix $(MATRIX)
 
 # The libFuzzer target for FUZZ_TIME seconds from fuzz/corpus (fuzz/run).
 fuzz: deps
-	@scripts/need-packages clang libclang-rt-14-dev
+	@scripts/need-packages $(CLANG_PACKAGES)
 	FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) fuzz/run $(FUZZ_TIME)
 
 # Install the library, header, CMake and pkg-config files and the evaluator
-# under PREFIX.
+# under PREFIX; the list of installed files is kept for make uninstall
+# (CMake's own list is rewritten by every later install, the tests' too).
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
 
-# The Debian package: $(BUILD)/velmar_VERSION_ARCH.deb.
+# Remove what the last make install put in place.
+uninstall:
+	scripts/uninstall $(BUILD)/installed-files.txt
+
+# The Debian packages libvelmar0, libvelmar-dev and velmar-tools:
+# $(BUILD)/PACKAGE_VERSION_ARCH.deb, ARCH the Debian architecture built for.
+package: export VELMAR_MAINTAINER = $(MAINTAINER)
 package: build
 	@scripts/need-packages dpkg-dev file
+	@if [ -n "$$VELMAR_MAINTAINER" ]; then \
+	  cmake -S . -B $(BUILD) "-DVELMAR_MAINTAINER=$$VELMAR_MAINTAINER" >/dev/null; fi
+	rm -f $(BUILD)/*.deb
 	cd $(BUILD) && cpack -G DEB
 
-# Install the package with apt-get, build users' programs against it in
-# /usr, remove it again (as root).
+# Install libvelmar-dev with apt-get, build users' programs against it in
+# /usr, then velmar-tools, and remove them again (as root).
 package-check: package
 	sh tests/consumer/check-deb.sh $(BUILD)
 
+# The build directories made here (build-cross-* by make cross), each only
+# if it holds a CMake build, so that a mistyped BUILD=... removes nothing
+# else.
+BUILD_DIRS = $(sort $(BUILD) build $(BENCH_BUILD) $(MATRIX_DIR) $(FUZZ_BUILD) build-generic \
+  $(patsubst %/,%,$(dir $(wildcard build-cross-*/CMakeCache.txt))))
 clean:
-	rm -rf $(BUILD)
+	rm -rf -- $(strip $(foreach d,$(BUILD_DIRS),$(if $(wildcard $(d)/CMakeCache.txt $(d)/*/CMakeCache.txt),'$(d)')))

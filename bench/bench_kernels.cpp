@@ -11,12 +11,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -147,6 +152,8 @@ void bench_ctansl_fixed(benchmark::State &state, double re, double im)
 // Collects the median of every benchmark while the console shows the runs.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    explicit MedianReporter(OutputOptions opts) : ConsoleReporter(opts) {}
+
     std::map<std::string, double> median;
 
     void ReportRuns(const std::vector<Run> &runs) override
@@ -158,19 +165,91 @@ public:
     }
 };
 
-// One line of the summary: num/den as a ratio of medians, against a goal
-// when there is one (goal <= 0: none).
-void ratio_line(const MedianReporter &rep, const char *what, const char *num,
-                const char *den, double goal)
+// Whether the console table gets colour codes: --benchmark_color=true or
+// false as given, and for auto (the default) only when stdout is a
+// terminal that is not "dumb".  The library applies the flag to its own
+// console reporter, not to one handed to it, so it is read here.
+bool color_wanted(int argc, char **argv)
 {
-    auto a = rep.median.find(num), b = rep.median.find(den);
-    if (a == rep.median.end() || b == rep.median.end())
+    constexpr std::string_view flag = "--benchmark_color=";
+    std::string_view value = "auto";
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a.substr(0, flag.size()) == flag)
+            value = a.substr(flag.size());
+    }
+    if (value != "auto")
+        return value == "true" || value == "yes" || value == "1";
+    const char *term = std::getenv("TERM");
+    return isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' &&
+           std::strcmp(term, "dumb") != 0;
+}
+
+// One line of the summary: the kernel's median against the other's, with
+// their ratio and the goal when there is one (goal <= 0: none).
+struct RatioLine {
+    const char *what, *num, *den;
+    double goal;
+};
+
+// The summary of the medians that were measured: a line whose two
+// benchmarks both ran shows their ratio, one of which the filter kept only
+// one shows that median alone.
+void print_summary(const MedianReporter &rep)
+{
+    const RatioLine lines[] = {
+        {"cchshl / (cosh + sinh), 0.5 < |x| <= 20", "cchshl/0.5<|x|<=20",
+         "cosh+sinh/0.5<|x|<=20", 0.35},
+        {"cchshl / exp, 0.5 < |x| <= 20", "cchshl/0.5<|x|<=20", "exp/0.5<|x|<=20", 1.4},
+        {"cchshl / (cosh + sinh), |x| <= 0.5", "cchshl/|x|<=0.5", "cosh+sinh/|x|<=0.5", 0},
+        {"_expl / libc exp, 0.5 < |x| <= 20", "_expl/0.5<|x|<=20", "libc exp/0.5<|x|<=20", 1.2},
+        {"_expl / libc exp, |x| <= 700", "_expl/|x|<=700", "libc exp/|x|<=700", 1.2},
+        {"_coshl / libc cosh, 0.5 < |x| <= 20", "_coshl/0.5<|x|<=20", "libc cosh/0.5<|x|<=20", 1.0},
+        {"_sinhl / libc sinh, 0.5 < |x| <= 20", "_sinhl/0.5<|x|<=20", "libc sinh/0.5<|x|<=20", 1.0},
+        {"_coshl / libc cosh, |x| <= 0.5", "_coshl/|x|<=0.5", "libc cosh/|x|<=0.5", 1.0},
+        {"_sinhl / libc sinh, |x| <= 0.5", "_sinhl/|x|<=0.5", "libc sinh/|x|<=0.5", 1.0},
+        {"redupil / remainder(x, pi), 0 <= x <= 100", "redupil/0<=x<=100",
+         "remainder(x,pi)/0<=x<=100", 0.32},
+        {"ctansl / (cosh 2y - cos 2x), |Re z|,|Im z| <= 0.3", "ctansl/|z|<=0.3",
+         "cosh(2y)-cos(2x)/|z|<=0.3", 2.6},
+        {"ctansl / (cosh 2y + cos 2x), z within 1e-3 of pi/2", "ctansl/near pi/2",
+         "cosh(2y)+cos(2x)/near pi/2", 1.5},
+    };
+    if (rep.median.empty()) {
+        std::printf("\nNo benchmark ran, so no summary.\n");
         return;
-    double r = a->second / b->second;
-    std::printf("  %-52s %6.2f %6.2f  %6.3f", what, a->second, b->second, r);
-    if (goal > 0)
-        std::printf("  <= %4.2f  %s", goal, r <= goal ? "met" : "MISSED");
-    std::printf("\n");
+    }
+    std::printf("\nMedians in ns per call (the table above is per %zu calls) and their ratios:\n"
+                "  %-52s %6s %6s  %6s  %s\n",
+                N, "", "kernel", "other", "ratio", "goal");
+    auto ns = [&rep](const char *name, double *v) {
+        auto it = rep.median.find(name);
+        if (it == rep.median.end())
+            return false;
+        *v = it->second;
+        return true;
+    };
+    for (const RatioLine &l : lines) {
+        double a = 0, b = 0;
+        bool has_a = ns(l.num, &a), has_b = ns(l.den, &b);
+        if (has_a && has_b) {
+            double r = a / b;
+            std::printf("  %-52s %6.2f %6.2f  %6.3f", l.what, a, b, r);
+            if (l.goal > 0)
+                std::printf("  <= %4.2f  %s", l.goal, r <= l.goal ? "met" : "MISSED");
+            std::printf("\n");
+        } else if (has_a || has_b) {
+            char av[32] = "-", bv[32] = "-";
+            if (has_a)
+                std::snprintf(av, sizeof av, "%.2f", a);
+            if (has_b)
+                std::snprintf(bv, sizeof bv, "%.2f", b);
+            std::printf("  %-52s %6s %6s  (only %s ran)\n", l.what, av, bv, has_a ? l.num : l.den);
+        }
+    }
+    double p43 = 0, p20 = 0;
+    if (ns("ctansl/30i (43 passes)", &p43) && ns("ctansl/5i (20 passes)", &p20))
+        std::printf("  %-52s %6.2f ns\n", "ctansl, one pass of the loop", (p43 - p20) / 23);
 }
 
 }  // namespace
@@ -221,41 +300,11 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(n, args.data()))
         return 1;
 
-    MedianReporter reporter;
+    MedianReporter reporter(color_wanted(argc, argv)
+                                ? benchmark::ConsoleReporter::OO_ColorTabular
+                                : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    std::printf("\nMedians in ns per call (the table above is per %zu calls) and their ratios:\n"
-                "  %-52s %6s %6s  %6s  %s\n",
-                N, "", "kernel", "other", "ratio", "goal");
-    ratio_line(reporter, "cchshl / (cosh + sinh), 0.5 < |x| <= 20",
-               "cchshl/0.5<|x|<=20", "cosh+sinh/0.5<|x|<=20", 0.35);
-    ratio_line(reporter, "cchshl / exp, 0.5 < |x| <= 20",
-               "cchshl/0.5<|x|<=20", "exp/0.5<|x|<=20", 1.4);
-    ratio_line(reporter, "cchshl / (cosh + sinh), |x| <= 0.5",
-               "cchshl/|x|<=0.5", "cosh+sinh/|x|<=0.5", 0);
-    ratio_line(reporter, "_expl / libc exp, 0.5 < |x| <= 20",
-               "_expl/0.5<|x|<=20", "libc exp/0.5<|x|<=20", 1.2);
-    ratio_line(reporter, "_expl / libc exp, |x| <= 700",
-               "_expl/|x|<=700", "libc exp/|x|<=700", 1.2);
-    ratio_line(reporter, "_coshl / libc cosh, 0.5 < |x| <= 20",
-               "_coshl/0.5<|x|<=20", "libc cosh/0.5<|x|<=20", 1.0);
-    ratio_line(reporter, "_sinhl / libc sinh, 0.5 < |x| <= 20",
-               "_sinhl/0.5<|x|<=20", "libc sinh/0.5<|x|<=20", 1.0);
-    ratio_line(reporter, "_coshl / libc cosh, |x| <= 0.5",
-               "_coshl/|x|<=0.5", "libc cosh/|x|<=0.5", 1.0);
-    ratio_line(reporter, "_sinhl / libc sinh, |x| <= 0.5",
-               "_sinhl/|x|<=0.5", "libc sinh/|x|<=0.5", 1.0);
-    ratio_line(reporter, "redupil / remainder(x, pi), 0 <= x <= 100",
-               "redupil/0<=x<=100", "remainder(x,pi)/0<=x<=100", 0.32);
-    ratio_line(reporter, "ctansl / (cosh 2y - cos 2x), |Re z|,|Im z| <= 0.3",
-               "ctansl/|z|<=0.3", "cosh(2y)-cos(2x)/|z|<=0.3", 2.6);
-    ratio_line(reporter, "ctansl / (cosh 2y + cos 2x), z within 1e-3 of pi/2",
-               "ctansl/near pi/2", "cosh(2y)+cos(2x)/near pi/2", 1.5);
-    auto p43 = reporter.median.find("ctansl/30i (43 passes)");
-    auto p20 = reporter.median.find("ctansl/5i (20 passes)");
-    if (p43 != reporter.median.end() && p20 != reporter.median.end())
-        std::printf("  %-52s %6.2f ns\n", "ctansl, one pass of the loop",
-                    (p43->second - p20->second) / 23);
+    print_summary(reporter);
     return 0;
 }

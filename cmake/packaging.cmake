@@ -1,30 +1,35 @@
 # SPDX-License-Identifier: MIT
 # Install rules, the CMake package, the pkg-config file and the Debian
-# package.  Included from the top-level CMakeLists.txt after the targets.
+# packages.  Included from the top-level CMakeLists.txt after the targets.
+# Each file belongs to an install component, and each component makes one
+# Debian package:
 #
-#   include/velmar/velmar_subrl.h
-#   lib/libvelmar.a, lib/libvelmar.so -> libvelmar.so.MAJOR -> .MAJOR.MINOR.PATCH
-#   lib/cmake/velmar/      find_package(velmar): velmar::velmar (shared),
-#                          velmar::velmar_static
-#   lib/pkgconfig/velmar.pc
-#   bin/velmar             (installed from tools/velmar)
+#   runtime (libvelmar0)     lib/libvelmar.so.MAJOR -> .MAJOR.MINOR.PATCH
+#   dev (libvelmar-dev)      include/velmar/velmar_subrl.h
+#                            lib/libvelmar.a, lib/libvelmar.so -> .so.MAJOR
+#                            lib/cmake/velmar/  find_package(velmar):
+#                              velmar::velmar (shared), velmar::velmar_static
+#                            lib/pkgconfig/velmar.pc
+#   tools (velmar-tools)     bin/velmar (installed from tools/velmar)
 
 include(CMakePackageConfigHelpers)
 
 set(VELMAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/velmar)
 
 install(FILES lib/libm/complex/velmar_subrl.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmar)
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmar
+  COMPONENT dev)
 
 install(TARGETS velmar velmar_shared
   EXPORT velmarTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 
 install(EXPORT velmarTargets
   NAMESPACE velmar::
-  DESTINATION ${VELMAR_CMAKE_DIR})
+  DESTINATION ${VELMAR_CMAKE_DIR}
+  COMPONENT dev)
 
 configure_package_config_file(cmake/velmarConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/velmarConfig.cmake
@@ -34,7 +39,8 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/velmarConfigVersion
 install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/velmarConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/velmarConfigVersion.cmake
-  DESTINATION ${VELMAR_CMAKE_DIR})
+  DESTINATION ${VELMAR_CMAKE_DIR}
+  COMPONENT dev)
 
 # velmar.pc names the prefix that is installed into, which is known only at
 # install time (cmake --install --prefix, or /usr for the Debian package),
@@ -49,7 +55,7 @@ install(CODE "
   message(STATUS \"Installing: \${pc}\")
   configure_file(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/velmar.pc.in\" \"\${pc}\" @ONLY)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc}\")
-")
+" COMPONENT dev)
 
 # The test of an installed copy: install into a temporary prefix, then build
 # a C program through pkg-config and a C++ program through find_package.
@@ -67,24 +73,94 @@ if(VELMAR_BUILD_TESTS)
   set_tests_properties(consumer PROPERTIES TIMEOUT 300)
 endif()
 
-# The Debian package (make package): one package with the library, the
-# header, the CMake and pkg-config files and the evaluator, installed under
-# /usr.  Its run-time dependencies come from dpkg-shlibdeps.
+# The Debian packages (make package): Debian's split of a library, so that
+# a program linking velmar pulls in neither the evaluator nor MPFR.
+#   libvelmar0     the shared library
+#   libvelmar-dev  header, static library, CMake and pkg-config files;
+#                  depends on libvelmar0 of the same version
+#   velmar-tools   the evaluator (static velmar, shared MPFR)
+# All install under /usr; run-time dependencies come from dpkg-shlibdeps.
+# The Maintainer field is VELMAR_MAINTAINER, "Name <address>" on one line.
+set(VELMAR_MAINTAINER "Velmar developers <velmar@example.org>" CACHE STRING
+  "Maintainer field of the Debian packages: Name <address>")
+if(NOT VELMAR_MAINTAINER MATCHES "^[^<>\n\r\t]*[^<>\n\r\t ] <[^<>@ \n\r\t]+@[^<>@ \n\r\t]+>$")
+  message(FATAL_ERROR "VELMAR_MAINTAINER must read 'Name <address>' on one line, not '${VELMAR_MAINTAINER}'")
+endif()
+
+# Each package carries /usr/share/doc/PACKAGE/copyright in Debian's
+# machine-readable format, made from LICENSE.  Only the packages install
+# them (EXCLUDE_FROM_ALL keeps them out of make install).
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE VELMAR_LICENSE)
+if(NOT VELMAR_LICENSE MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*[^\n])\n*$")
+  message(FATAL_ERROR "LICENSE: no 'Copyright (c) ...' line followed by the licence text")
+endif()
+set(VELMAR_COPYRIGHT_HOLDER "${CMAKE_MATCH_1}")
+string(REPLACE "\n" "\n " VELMAR_LICENSE_TEXT " ${CMAKE_MATCH_2}")
+string(REPLACE "\n \n" "\n .\n" VELMAR_LICENSE_TEXT "${VELMAR_LICENSE_TEXT}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+
+Files: *
+Copyright: ${VELMAR_COPYRIGHT_HOLDER}
+License: Expat
+${VELMAR_LICENSE_TEXT}
+")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmar)
 set(CPACK_PACKAGE_VENDOR "Velmar")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "binary64 complex kernels of the Velmar math library, and the velmar evaluator")
-set(CPACK_PACKAGE_DESCRIPTION
-  "The complex kernels _cchshl, _redupil and _ctansl as a static and a shared
-library, C and C++ header, CMake package (find_package(velmar)), pkg-config
-file (velmar.pc), and the velmar command that evaluates the kernels.")
-if(NOT CPACK_PACKAGE_CONTACT)
-  set(CPACK_PACKAGE_CONTACT "Velmar developers <velmar@example.org>")
-endif()
+set(CPACK_PACKAGE_CONTACT "${VELMAR_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime dev tools)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+
+# Each description is its synopsis line, then paragraphs (CPack indents
+# them for the control file).
+set(VELMAR_ABOUT "The complex kernels _cchshl (cosh and sinh in one call), _redupil
+(reduction modulo pi) and _ctansl (the denominator series of complex tan
+and cot) of the Velmar math library, on binary64 doubles, with results
+defined to the bit.")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libvelmar0)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "binary64 complex kernels of the Velmar math library
+${VELMAR_ABOUT}
+
+This package holds the shared library.")
+# The shlibs file (libvelmar 0 libvelmar0 (>= VERSION)) for the packages
+# built against it, and the ldconfig trigger.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/triggers)
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libvelmar-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libvelmar0 (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEV_DESCRIPTION "binary64 complex kernels of the Velmar math library - development files
+${VELMAR_ABOUT}
+
+This package holds the C and C++ header, the static library and the files
+for CMake (find_package(velmar)) and pkg-config (velmar.pc).")
+
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME velmar-tools)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_TOOLS_DESCRIPTION "evaluator of the Velmar math library's complex kernels
+${VELMAR_ABOUT}
+
+This package holds the velmar command, which evaluates the kernels, shows
+each result with its bit pattern and measures their accuracy against MPFR.")
+# Read by cpack itself: keeps the project's summary from being put before
+# each package's own synopsis.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-project.cmake)
+
+foreach(component runtime dev tools)
+  string(TOUPPER ${component} c)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${c}_PACKAGE_NAME}
+    COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
 include(CPack)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The velmar evaluator: results with their bits, the accepted number forms,
-# and the one-line error with exit status 2 for every kind of bad input.
+# the one-line error with exit status 2 for every kind of bad input, and
+# exit status 1 when standard output does not take the output.
 velmar=$1
 fails=0
 out=$(mktemp) err=$(mktemp)
@@ -31,15 +32,41 @@ expect_out "ctansl 0.1 0.1" "ctansl   0.04000017777783422      0x3FA47AE73EC7ABF
 expect_out "cchshl 1" "cosh     1.5430806348152437       0x3FF8B07551D9F550"
 expect_out "cchshl 1" "sinh     1.1752011936438014       0x3FF2CD9FC44EB982"
 expect_out "redupil 3" "0xBFC21FB54442D180"
-# The same argument in every accepted form.
-expect_out "redupil 0x1.8p+1" "0xBFC21FB54442D180"
-expect_out "redupil bits:4008000000000000" "0xBFC21FB54442D180"
-expect_out "redupil +3e0" "0xBFC21FB54442D180"
-expect_out "redupil -inf" "-inf                     0xFFF0000000000000"
-expect_out "redupil nan" "0x7FF8000000000000"
 expect_out "ctansl 0 bits:403EFC1B51CE100A" "ctansl   4.092778699936116e+26"
 expect_out "demo" "cchshl 710"
 expect_out "--help" "usage: velmar"
+expect_out "--help" "nan(N)"
+
+# Every accepted number form, read by redupil, which returns zeros,
+# infinities and NaNs (payload and sign included) as they are.  ARG BITS.
+while read -r arg bits; do
+    expect_out "redupil $arg" "$bits"
+done <<'END'
+0x1.8p+1                 0xBFC21FB54442D180
+0X1.8P1                  0xBFC21FB54442D180
+bits:4008000000000000    0xBFC21FB54442D180
+BITS:4008000000000000    0xBFC21FB54442D180
++3e0                     0xBFC21FB54442D180
++3.                      0xBFC21FB54442D180
+.5                       0x3FE0000000000000
+-0                       0x8000000000000000
+1e999                    0x7FF0000000000000
+-1e-999                  0x8000000000000000
+inf                      0x7FF0000000000000
++Inf                     0x7FF0000000000000
+-inf                     0xFFF0000000000000
+INFINITY                 0x7FF0000000000000
+-iNfInItY                0xFFF0000000000000
+nan                      0x7FF8000000000000
+NaN                      0x7FF8000000000000
++nan                     0x7FF8000000000000
+-nan                     0xFFF8000000000000
+nan(0)                   0x7FF8000000000000
+nan(123)                 0x7FF800000000007B
+-NAN(0x7B)               0xFFF800000000007B
+nan(0X7ffffffffffff)     0x7FFFFFFFFFFFFFFF
+nan(2251799813685247)    0x7FFFFFFFFFFFFFFF
+END
 
 expect_error "abc" redupil abc
 expect_error "3x" redupil 3x
@@ -54,10 +81,58 @@ expect_error "ctansl" ctansl 1
 expect_error "zz" ctansl 1 zz
 expect_error "frobnicate" frobnicate 1
 expect_error "demo" demo extra
+expect_error "--help" --help extra
+expect_error "--version" --version extra
+# Near misses of the accepted forms.  ARG.
+while read -r arg; do
+    expect_error "$arg" redupil "$arg"
+done <<'END'
+infin
+infinityy
+nana
+nan()
+nan(abc)
+nan(12
+nan(-1)
+nan(0x)
+nan(0x8000000000000)
+nan(2251799813685248)
++bits:4008000000000000
+--3
+END
 
 # No command at all: the usage on stderr, exit 2.
 "$velmar" >"$out" 2>"$err"
 [ $? -eq 2 ] && grep -q usage "$err" || { echo "FAIL: no arguments"; fails=$((fails + 1)); }
+
+# Output that stdout does not take (a full device, a closed descriptor):
+# exit 1 and one line on stderr, for every command.  ARGS.
+if [ -w /dev/full ]; then
+    while read -r args; do
+        # shellcheck disable=SC2086
+        $velmar $args >/dev/full 2>"$err"
+        rc=$?
+        if [ "$rc" -ne 1 ] || [ "$(wc -l <"$err")" -ne 1 ] || ! grep -q "error writing standard output" "$err"; then
+            echo "FAIL: velmar $args >/dev/full: expected exit 1 and one line, got exit $rc:"
+            cat "$err"; fails=$((fails + 1))
+        fi
+    done <<'END'
+cchshl 1
+redupil 3
+ctansl 1 1
+demo
+--help
+--version
+accuracy --help
+accuracy --samples 1
+END
+else
+    echo "cli: no /dev/full here, the full-device cases skipped"
+fi
+"$velmar" cchshl 1 >&- 2>"$err"
+rc=$?
+[ "$rc" -eq 1 ] && grep -q "error writing standard output" "$err" ||
+    { echo "FAIL: velmar cchshl 1 >&-: exit $rc:"; cat "$err"; fails=$((fails + 1)); }
 
 [ "$fails" -eq 0 ] && echo "cli: all cases passed"
 exit "$fails"

@@ -1,16 +1,21 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The Debian package as a user meets it: apt-get installs the package of
-# BUILD's version, BUILD/velmar_VERSION_ARCH.deb,
-# run.sh tests what it put in /usr through the default pkg-config and CMake
-# search paths, and apt-get removes it again.  Needs root, and refuses to
-# run while a velmar package is already installed (except on CI).
+# The Debian packages as a user meets them.  apt-get installs libvelmar-dev
+# of BUILD's version from BUILD, with the libvelmar0 it depends on and
+# nothing else of velmar; neither may bring in MPFR.  run.sh tests what they
+# put in /usr through the default pkg-config and CMake search paths.  Then
+# velmar-tools goes on and its velmar must run; every package must carry
+# its copyright file; apt-get removes them all again.  Needs root, and
+# refuses to run while a velmar package is already installed (except on
+# CI, where it can only be left over from a killed run).
 #
 #   check-deb.sh BUILD
 set -eu
 [ $# -eq 1 ] || { echo "usage: check-deb.sh BUILD" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+packages="libvelmar0 libvelmar-dev velmar-tools"
+apt="apt-get -y -qq -o DPkg::Lock::Timeout=120"
 
 fail() {
     echo "check-deb: FAILED: $*" >&2
@@ -19,21 +24,58 @@ fail() {
 
 [ "$(id -u)" = 0 ] || fail "apt-get install needs root"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-set -- "$build"/velmar_"$version"_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "want one velmar_${version}_*.deb in $build, found: $*"
-deb=$1
-export DEBIAN_FRONTEND=noninteractive
-if dpkg-query -W -f='${Status}\n' velmar 2>/dev/null | grep -q 'install ok installed'; then
-    # On CI's machine it can only be left over from a run that was killed.
-    [ "${CI:-}" = true ] || fail "a velmar package is installed already; remove it first (apt-get remove velmar)"
-    apt-get purge -y -qq -o DPkg::Lock::Timeout=120 velmar >/dev/null
-fi
 
-echo "check-deb: $(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
+# deb PACKAGE: the one PACKAGE_VERSION_*.deb in BUILD.
+deb() {
+    set -- "$build/$1_${version}"_*.deb
+    [ $# -eq 1 ] && [ -f "$1" ] || fail "want one $(basename "$1") in $build, found: $*"
+    echo "$1"
+}
+runtime=$(deb libvelmar0) dev=$(deb libvelmar-dev) tools=$(deb velmar-tools)
+
+export DEBIAN_FRONTEND=noninteractive
+installed() {
+    dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+# "velmar" is the name of the one package that came before the split.
+for p in $packages velmar; do
+    if installed "$p"; then
+        [ "${CI:-}" = true ] || fail "package $p is installed already; remove it first (apt-get purge $p)"
+        $apt purge "$p" >/dev/null
+    fi
+done
+
+maintainer=$(sed -n 's/^VELMAR_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+for d in "$runtime" "$dev" "$tools"; do
+    echo "check-deb: $(basename "$d"): Depends: $(dpkg-deb -f "$d" Depends)"
+    [ "$(dpkg-deb -f "$d" Maintainer)" = "$maintainer" ] ||
+        fail "$(basename "$d"): Maintainer '$(dpkg-deb -f "$d" Maintainer)', want '$maintainer'"
+done
+# What libvelmar-dev and libvelmar0 need, all the way down, without MPFR
+# (present on this machine for the build, so installing would not show it).
+needs=$(dpkg-deb -f "$dev" Depends; echo; dpkg-deb -f "$runtime" Depends)
+names=$(echo "$needs" | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g' | grep -v '^libvelmar0$' | grep . | sort -u)
+# shellcheck disable=SC2086
+closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
+    --no-breaks --no-replaces --no-enhances $names 2>/dev/null | sed -n 's/^\([^ <].*\)$/\1/p' | sort -u)
+[ -n "$closure" ] || fail "apt-cache found nothing for: $names"
+echo "$closure" | grep -qi mpfr && fail "libvelmar-dev pulls in MPFR: $(echo "$closure" | grep -i mpfr | tr '\n' ' ')"
+
 forwards=1
 grep -q '^VELMAR_PLATFORM_HAS_EXPL:INTERNAL=1$' "$build/CMakeCache.txt" && forwards=0
 
-trap 'apt-get purge -y -qq -o DPkg::Lock::Timeout=120 velmar >/dev/null' EXIT
-apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" >"$build/check-deb.log" 2>&1 ||
-    { cat "$build/check-deb.log"; fail "apt-get install $deb"; }
+# shellcheck disable=SC2086
+trap '$apt purge $packages >/dev/null' EXIT
+log=$build/check-deb.log
+$apt install "$dev" "$runtime" >"$log" 2>&1 || { cat "$log"; fail "apt-get install $dev $runtime"; }
+installed velmar-tools && fail "installing libvelmar-dev brought in velmar-tools"
 sh "$here/run.sh" "$here" "$version" "$forwards" --prefix /usr
+
+$apt install "$tools" >>"$log" 2>&1 || { cat "$log"; fail "apt-get install $tools"; }
+got=$(/usr/bin/velmar --version) && [ "$got" = "velmar $version" ] || fail "velmar --version says '$got'"
+/usr/bin/velmar redupil 3 | grep -q 0xBFC21FB54442D180 || fail "velmar redupil 3"
+for p in $packages; do
+    grep -q '^License: Expat$' "/usr/share/doc/$p/copyright" ||
+        fail "no Expat licence in /usr/share/doc/$p/copyright"
+done
+echo "check-deb: the three packages installed, used and removed"

@@ -9,8 +9,9 @@
 #   run.sh DIR VERSION FORWARDS --install BUILD
 #       install the build tree BUILD into a fresh temporary prefix, test it
 #   run.sh DIR VERSION FORWARDS --prefix PREFIX
-#       test what is installed in PREFIX (/usr for the Debian package),
-#       found by pkg-config and CMake on their default search paths
+#       test the library installed in PREFIX (/usr for the Debian package
+#       libvelmar-dev), found by pkg-config and CMake on their default
+#       search paths
 #
 # DIR is this folder, VERSION the project version, FORWARDS 1 where the
 # library carries its own _expl, _coshl and _sinhl, else 0.  CC and CXX name
@@ -58,11 +59,14 @@ case $libdir in "$prefix"/*) ;; *) fail "pkg-config's velmar is in $libdir, not 
 
 step "files under $prefix"
 for f in "$includedir/velmar/velmar_subrl.h" "$libdir/libvelmar.a" "$libdir/libvelmar.so" \
-    "$libdir/libvelmar.so.$major" "$libdir/libvelmar.so.$version" "$prefix/bin/velmar"; do
+    "$libdir/libvelmar.so.$major" "$libdir/libvelmar.so.$version"; do
     [ -e "$f" ] || fail "missing $f"
 done
-got=$("$prefix/bin/velmar" --version)
-[ "$got" = "velmar $version" ] || fail "velmar --version says '$got', want 'velmar $version'"
+# The evaluator is installed with the rest, but is a package of its own.
+if [ "$mode" = --install ]; then
+    got=$("$prefix/bin/velmar" --version)
+    [ "$got" = "velmar $version" ] || fail "velmar --version says '$got', want 'velmar $version'"
+fi
 
 step "SONAME and exported symbols of libvelmar.so"
 readelf -d "$libdir/libvelmar.so" | grep -q "Library soname: \[libvelmar.so.$major\]" ||
@@ -110,5 +114,13 @@ if readelf -d "$work/cxx/consumer_cxx_static" | grep -q 'libvelmar'; then
 fi
 "$work/cxx/consumer_cxx" || fail "consumer_cxx"
 "$work/cxx/consumer_cxx_static" || fail "consumer_cxx_static"
+
+if [ "$mode" = --install ]; then
+    step "make uninstall's script leaves no file behind"
+    cp "$where/install_manifest.txt" "$work/installed-files.txt"
+    sh "$dir/../../scripts/uninstall" "$work/installed-files.txt" >/dev/null
+    left=$(find "$prefix" ! -type d)
+    [ -z "$left" ] || fail "left after uninstall: $left"
+fi
 
 step "all checks passed"

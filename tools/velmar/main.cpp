@@ -9,11 +9,13 @@
 //
 // Every number is printed as the shortest decimal that reads back to it and
 // as its 64-bit pattern.  Bad input: one line on stderr, exit status 2.
+// Output that standard output did not take: one line on stderr, status 1.
 
 #include "accuracy.h"
 #include "double_bits.h"
 #include "velmar_subrl.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -40,14 +42,20 @@ const char USAGE[] =
     "                  every kernel against MPFR, region by region, beside\n"
     "                  the direct formulas; --svg draws the error map\n"
     "\n"
-    "A number is one of:\n"
-    "  decimal         1.5  -2  1e-300\n"
+    "A number is one of these, with letters in any case; all but the bit\n"
+    "pattern may have a leading + or -:\n"
+    "  decimal         1.5  -2  +1e-300  .5  (beyond the range: +-inf or +-0)\n"
     "  hex float       0x1.8p+1  -0x1p-1074   (the p exponent is required)\n"
-    "  special         inf  -inf  infinity  nan  -nan\n"
+    "  infinity        inf  infinity  -INF\n"
+    "  NaN             nan  -nan  nan(N): the quiet NaN with payload N, a\n"
+    "                  decimal or 0x-hex integer below 2^51 (nan(123) is\n"
+    "                  bits:7FF800000000007B); -nan has the sign bit set\n"
     "  bit pattern     bits:3FF8000000000000   (exactly 16 hex digits)\n"
     "\n"
     "Each result is printed as NAME DECIMAL BITS, the decimal being the\n"
-    "shortest one that reads back to the same double.\n";
+    "shortest one that reads back to the same double.\n"
+    "\n"
+    "Exit status: 0; 2 for bad input; 1 when the output could not be written.\n";
 
 // The word as it can be shown on one line: printable ASCII kept, anything
 // else as \xHH, long words cut.
@@ -90,12 +98,68 @@ int hex_digit(char ch)
     return -1;
 }
 
+// Whether w starts with the lower-case ASCII word p, in any case.
+bool starts_with_nocase(std::string_view w, std::string_view p)
+{
+    if (w.size() < p.size())
+        return false;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        char ch = w[i];
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch != p[i])
+            return false;
+    }
+    return true;
+}
+
+// The bits of an unsigned infinity or quiet NaN written inf, infinity,
+// nan or nan(N), in any case, or nothing.  N is decimal, or hex after 0x,
+// and below 2^51: it fills the significand below the quiet bit, as
+// nan(123) is 0x7FF800000000007B.  Read here rather than by strtod, whose
+// payloads differ between C libraries.
+std::optional<std::uint64_t> special_bits(std::string_view w)
+{
+    constexpr std::uint64_t inf_bits = 0x7FF0000000000000;
+    constexpr std::uint64_t quiet_nan_bits = 0x7FF8000000000000;
+    constexpr std::uint64_t payload_max = 0x0007FFFFFFFFFFFF;  // 2^51 - 1
+    if (w.size() == 3 && starts_with_nocase(w, "inf"))
+        return inf_bits;
+    if (w.size() == 8 && starts_with_nocase(w, "infinity"))
+        return inf_bits;
+    if (!starts_with_nocase(w, "nan"))
+        return std::nullopt;
+    w.remove_prefix(3);
+    if (w.empty())
+        return quiet_nan_bits;
+    if (w.size() < 3 || w.front() != '(' || w.back() != ')')
+        return std::nullopt;
+    std::string_view n = w.substr(1, w.size() - 2);
+    unsigned base = 10;
+    if (starts_with_nocase(n, "0x")) {
+        base = 16;
+        n.remove_prefix(2);
+    }
+    if (n.empty())
+        return std::nullopt;
+    std::uint64_t payload = 0;
+    for (char ch : n) {
+        int v = hex_digit(ch);
+        if (v < 0 || static_cast<unsigned>(v) >= base)
+            return std::nullopt;
+        payload = payload * base + static_cast<unsigned>(v);
+        if (payload > payload_max)
+            return std::nullopt;
+    }
+    return quiet_nan_bits | payload;
+}
+
 // One argument as a double, or nothing when it is not a number in one of
 // the forms of the usage text.
 std::optional<double> parse_number(std::string_view w)
 {
     constexpr std::string_view bits_prefix = "bits:";
-    if (w.substr(0, bits_prefix.size()) == bits_prefix) {
+    if (starts_with_nocase(w, bits_prefix)) {
         std::string_view h = w.substr(bits_prefix.size());
         if (h.size() != 16)
             return std::nullopt;
@@ -112,14 +176,18 @@ std::optional<double> parse_number(std::string_view w)
     if (w.empty() || w.find('\0') != std::string_view::npos)
         return std::nullopt;
     std::string_view body = w;
+    bool negative = body[0] == '-';
     if (body[0] == '+' || body[0] == '-')
         body.remove_prefix(1);
-    if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.' ||
-                          body[0] == 'i' || body[0] == 'I' || body[0] == 'n' || body[0] == 'N'))
+    if (std::optional<std::uint64_t> u = special_bits(body)) {
+        constexpr std::uint64_t sign_bit = 0x8000000000000000;
+        return velmar_bits::from_bits(negative ? *u | sign_bit : *u);
+    }
+    if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.'))
         return std::nullopt;
     // A hex integer such as 0x3FF0000000000000 would read as a huge value,
     // not as a bit pattern: hex floats must carry their exponent.
-    bool hex = body.size() > 1 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X');
+    bool hex = starts_with_nocase(body, "0x");
     if (hex && body.find_first_of("pP") == std::string_view::npos)
         return std::nullopt;
 
@@ -141,9 +209,12 @@ double number_arg(const char *cmd, const char *word)
 
 void need_args(const char *cmd, int have, int want, const char *names)
 {
-    if (have != want)
-        fail(std::string(cmd) + ": expected " + std::to_string(want) + " argument" +
-             (want == 1 ? "" : "s") + " (" + names + "), got " + std::to_string(have));
+    if (have == want)
+        return;
+    if (want == 0)
+        fail(std::string(cmd) + ": takes no arguments, got " + std::to_string(have));
+    fail(std::string(cmd) + ": expected " + std::to_string(want) + " argument" +
+         (want == 1 ? "" : "s") + " (" + names + "), got " + std::to_string(have));
 }
 
 void print_value(const char *indent, const char *name, double v)
@@ -208,9 +279,24 @@ int demo()
     return 0;
 }
 
-}  // namespace
+// The exit status once the output is out: when standard output did not
+// take all of it (a full disk, a closed descriptor), one line on stderr and
+// status 1 in place of 0.
+int finish(int status)
+{
+    bool failed = std::ferror(stdout) != 0;
+    errno = 0;
+    if (std::fclose(stdout) != 0)
+        failed = true;
+    if (!failed)
+        return status;
+    std::string why = errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
+    std::fprintf(stderr, "velmar: error writing standard output%s\n", why.c_str());
+    return status != 0 ? status : 1;
+}
 
-int main(int argc, char **argv)
+// The command named by argv[1] on the arguments after it; its exit status.
+int run(int argc, char **argv)
 {
     if (argc < 2) {
         std::fputs(USAGE, stderr);
@@ -221,11 +307,13 @@ int main(int argc, char **argv)
     char **args = argv + 2;
 
     if (std::strcmp(cmd, "--version") == 0) {
+        need_args(cmd, nargs, 0, "");
         std::printf("velmar %s\n", VELMAR_VERSION);
         return 0;
     }
     if (std::strcmp(cmd, "--help") == 0 || std::strcmp(cmd, "-h") == 0 ||
         std::strcmp(cmd, "help") == 0) {
+        need_args(cmd, nargs, 0, "");
         std::fputs(USAGE, stdout);
         return 0;
     }
@@ -247,10 +335,17 @@ int main(int argc, char **argv)
         return 0;
     }
     if (std::strcmp(cmd, "demo") == 0) {
-        need_args(cmd, nargs, 0, "none");
+        need_args(cmd, nargs, 0, "");
         return demo();
     }
     if (std::strcmp(cmd, "accuracy") == 0)
         return velmar_accuracy::accuracy_command(nargs, args);
     fail("unknown command '" + shown(cmd) + "' (see velmar --help)");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    return finish(run(argc, argv));
 }

@@ -12,6 +12,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 static_assert(std::numeric_limits<double>::is_iec559 &&
@@ -46,6 +48,82 @@ static constexpr double SERIES_MIN_SUM = 0x1p-894;                  // 7.5715339
 // 172! is the first factorial beyond binary64: pass 43 reaches it.
 static constexpr int MAX_PASSES = 43;
 
+// Above this |Im z| the powers of Y = (2 Im z)^2 overflow before the
+// series ends.  A running product of k factors is within a factor
+// (1 +- 2^-52)^k of the exact power in any rounding mode, far inside the
+// margins here.  For 2|Im z| <= 66, Y^84 <= 66^168 = 2^1015.4 is finite:
+// only Y^85 and Y^86 of pass 43 can overflow.  Above it Y^85 >= 66^170 =
+// 2^1027.6 overflows in every rounding mode, and no term up to k = 85 is
+// negligible there (the 85th is still above 1e-27 of the sum), so the
+// series always meets that overflow and ends in the fallback.
+static constexpr double SERIES_MAX_IM = 0x1.08p+5;  // 33
+
+// The reduced real part r of the series satisfies |r| <= pi/2 and a little
+// for every real part that is not huge; below this bound on r^2 no power of
+// r^2 up to the 86th can overflow.
+static constexpr double REDUCED_SQ_MAX = 0x1p+2;  // 4
+
+// DBL_MAX / 2^512 and half its ulp, for the value of an overflow.
+static constexpr double SCALED_DBL_MAX = 0x1.fffffffffffffp+511;  // 1.3407807929942596e154
+static constexpr double SCALED_HALF_ULP = 0x1p+458;               // 7.307508186654515e137
+
+// The bits of |x|.  Magnitudes that are not NaN order as these integers
+// do, and a NaN's lies above that of +inf.  Comparisons made on them are
+// quiet on every target, whatever a compiler makes of the floating-point
+// ones (some lower even the quiet comparisons to instructions that signal
+// on a quiet NaN).
+static constexpr uint64_t INF_BITS = 0x7ff0000000000000;
+
+static inline uint64_t mag(double x)
+{
+    uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u & 0x7fffffffffffffff;
+}
+
+// |a| < |b|, |a| <= |b| and |a| > |b|, false when either is NaN.
+static inline bool abs_less(double a, double b)
+{
+    return mag(a) < mag(b) && mag(b) <= INF_BITS;
+}
+
+static inline bool abs_at_most(double a, double b)
+{
+    return mag(a) <= mag(b) && mag(b) <= INF_BITS;
+}
+
+static inline bool abs_greater(double a, double b)
+{
+    return mag(a) > mag(b) && mag(a) <= INF_BITS;
+}
+
+// The value an overflowing positive result takes in the current rounding
+// mode: +inf rounding to nearest or upward, DBL_MAX down or toward zero.
+// It is read off the same rounding 2^512 lower, where nothing overflows:
+// SCALED_DBL_MAX plus half its ulp is a tie between it and 2^512, which
+// goes up to the even 2^512 rounding to nearest or upward, and stays
+// rounding down or toward zero.
+static inline double overflow_value()
+{
+    double s = SCALED_DBL_MAX + SCALED_HALF_ULP;
+    return s == 0x1p+512 ? std::numeric_limits<double>::infinity() : DBL_MAX;
+}
+
+// p * y rounded, for p, y >= 0, without raising overflow.  Below 2^511
+// times 2^512 the product is far from overflowing; otherwise it is formed
+// at a scale of 2^-512, where it is rounded as the product itself would be,
+// and one beyond DBL_MAX becomes overflow_value().  NaN and infinite
+// factors give the product as it stands.
+static inline double quiet_product(double p, double y)
+{
+    if (mag(p) < mag(0x1p+511) && mag(y) <= mag(0x1p+512))
+        return p * y;
+    double q = (p * 0x1p-512) * y;
+    if (mag(q) < mag(0x1p+512) || mag(q) >= INF_BITS)
+        return q * 0x1p+512;
+    return overflow_value();
+}
+
 // cosh x and sinh x.  For |x| <= 0.5 the platform's cosh and sinh; above,
 // one exponential e and ei = 0.5/e give (e^x -+ e^-x)/2 as fma(e, 0.5, -+ei),
 // sinh stored first.  Beyond 709.78 e^x overflows while cosh and sinh do
@@ -53,10 +131,10 @@ static constexpr int MAX_PASSES = 43;
 // fails the first test and goes through the exponential.
 static inline void cchshl(double x, double *c, double *s)
 {
-    if (std::islessequal(std::fabs(x), 0.5)) {
+    if (abs_at_most(x, 0.5)) {
         *c = _coshl(x);
         *s = _sinhl(x);
-    } else if (std::isgreater(x, EXP_MAX_ARG) && std::isfinite(x)) {
+    } else if (!std::signbit(x) && abs_greater(x, EXP_MAX_ARG) && abs_less(x, INFINITY)) {
         double h = _expl(x * 0.5);
         double e = (h * 0.5) * h;
         *s = e;
@@ -69,45 +147,57 @@ static inline void cchshl(double x, double *c, double *s)
     }
 }
 
-// x - t*pi with t = x/DP1 rounded by adding or subtracting 0.5 and
-// truncating, taken away as ((x - t*DP1) - t*DP2) - t*DP3 in three fused
-// steps.  The truncation is done in floating point, so no quotient goes
-// through an integer that may not hold it: one of 2^52 or more is whole
-// already and is the multiple as it stands, and a NaN or infinite one gets
-// the multiple 0, so NaN and +-inf come back unchanged and no invalid flag
-// is raised.
+// x - t*pi with t = x/DP1 rounded by adding 0.5 (to +-0 and positive
+// quotients) or subtracting it, and truncating, taken away as
+// ((x - t*DP1) - t*DP2) - t*DP3 in three fused steps.  The truncation is
+// done in floating point, so no quotient goes through an integer that may
+// not hold it: one of 2^52 or more is whole already and is the multiple as
+// it stands, and a NaN or infinite one gets the multiple 0, so NaN and
+// +-inf come back unchanged and no invalid flag is raised.
 static inline double redupil(double x)
 {
     double t = x / DP1;
-    if (std::isgreaterequal(t, 0.0))
-        t = t + 0.5;
-    else
+    if (std::signbit(t) && t != 0.0)
         t = t - 0.5;
-    if (std::isfinite(t))
+    else
+        t = t + 0.5;
+    if (abs_less(t, INFINITY))
         t = std::trunc(t);
     else
         t = 0.0;
     return std::fma(-t, DP3, std::fma(-t, DP2, std::fma(-t, DP1, x)));
 }
 
-// Whether the term t is not negligible beside the sum d, that is whether
-// |t / d| rounded is above SERIES_EPS (a NaN quotient is not), mostly
-// without the division.  For |d| >= SERIES_MIN_SUM the products of |d| by
-// the two bounds are normal, each within a relative 2^-52 of its exact
-// value in any rounding mode: |t| above the upper product puts the exact
-// quotient above the double after SERIES_EPS, so it rounds above it; |t|
-// below the lower product puts the quotient below SERIES_EPS, so it cannot
-// round above.  The quotient is formed only between the two products, and
-// for a smaller or NaN sum or an infinite term.
+// Whether the term t is not negligible beside the sum d = d' + t, that
+// is whether |t / d| rounded is above SERIES_EPS (a NaN quotient is not),
+// decided without forming a quotient that is NaN, infinite, or raises
+// anything but inexact.  A NaN t makes d NaN too, so the one NaN test is on
+// d, and the ordered comparisons after it see no NaN.  t/0 and inf/d are
+// above the bound; 0/d, 0/0, d/inf and inf/inf are not.  For
+// |d| >= SERIES_MIN_SUM the products of |d| by the two bounds are normal,
+// each within a relative 2^-52 of its exact value in any rounding mode: |t|
+// above the upper product puts the exact quotient above the double after
+// SERIES_EPS, so it rounds above it; |t| below the lower product puts the
+// quotient below SERIES_EPS, so it cannot round above.  The quotient is
+// formed only between the two products, and for a smaller sum unless |t|
+// exceeds 2^1000 |d|, so it is always a normal number.
 static inline bool not_negligible(double t, double d)
 {
+    if (std::isnan(d))
+        return false;
     double a = std::fabs(t);
     double b = std::fabs(d);
+    if (b == INFINITY)
+        return false;
     if (std::isgreaterequal(b, SERIES_MIN_SUM)) {
         if (std::isgreater(a, b * SERIES_EPS_ABOVE))
             return true;
         if (std::isless(a, b * SERIES_EPS_BELOW))
             return false;
+    } else if (a == 0.0) {
+        return false;
+    } else if (b == 0.0 || std::isgreater(a, b * 0x1p+1000)) {
+        return true;
     }
     return std::isgreater(std::fabs(t / d), SERIES_EPS);
 }
@@ -117,19 +207,33 @@ static inline bool not_negligible(double t, double d)
 // two terms a pass, powers and factorial as running products.  The
 // factorial is the one serial chain: its factors rn + 1 .. rn + 4 are exact
 // small integers formed beside it, with rn advanced by 4 a pass.  The loop
-// goes on while either term of the pass is above SERIES_EPS times the sum
-// (a NaN quotient ends it, an infinite one does not); the second term is
-// looked at only when the first is negligible.  172! overflows in
-// pass 43: that term is not added and the loop ends there.  A sum that
-// overflows with Im z finite means cosh(2 Im z) dwarfs cos r, and that is
-// the result; beyond COSH_MAX_ARG it overflows too (+inf, or DBL_MAX when
-// rounding down or toward zero), returned without a call.
+// goes on while either term of the pass is above SERIES_EPS times the sum;
+// the second term is looked at only when the first is negligible.
+// Pass 43 is the last.  Its 171! overflows: to +inf rounding to nearest or
+// upward, and its second term is not added; to DBL_MAX rounding down or
+// toward zero, and the second term is added over DBL_MAX.  That pass forms
+// its products with quiet_product, which gives the same values without the
+// overflow flag.
+// A sum that overflows with Im z finite means cosh(2 Im z) dwarfs cos r,
+// and that is the result; beyond COSH_MAX_ARG it overflows too (+inf, or
+// DBL_MAX when rounding down or toward zero).  Where the powers of Y are
+// sure to overflow (|Im z| > SERIES_MAX_IM, r^2 small) that result is
+// given without running the series, for every |Im z| whose doubling
+// stays finite.  So a finite argument raises neither
+// invalid nor overflow unless its real part is so large that the reduction
+// leaves r far outside pi/2.
 static inline double ctansl(velmar_complex z)
 {
     double x = std::fabs(z.real() + z.real());
-    double y = std::fabs(z.imag() + z.imag());
     x = redupil(x);
     x = x * x;
+    if (abs_greater(z.imag(), SERIES_MAX_IM) && abs_less(z.imag(), 0x1p+1023) &&
+        abs_less(x, REDUCED_SQ_MAX)) {
+        if (abs_at_most(z.imag(), 0.5 * COSH_MAX_ARG))
+            return _coshl(std::fabs(z.imag() + z.imag()));
+        return overflow_value();
+    }
+    double y = std::fabs(z.imag() + z.imag());
     y = y * y;
 
     double x2 = 1.0;
@@ -138,12 +242,22 @@ static inline double ctansl(velmar_complex z)
     double rn = 0.0;
     double d = 0.0;
     for (int pass = 1;; ++pass) {
+        bool last = pass == MAX_PASSES;
         f = f * (rn + 1.0);
         f = f * (rn + 2.0);
         x2 = x2 * x;
-        y2 = y2 * y;
+        y2 = last ? quiet_product(y2, y) : y2 * y;
         double t = (y2 + x2) / f;
         d = d + t;
+        if (last) {
+            f = quiet_product(quiet_product(f, rn + 3.0), rn + 4.0);
+            if (mag(f) != INF_BITS) {
+                x2 = x2 * x;
+                y2 = quiet_product(y2, y);
+                d = d + (y2 - x2) / f;
+            }
+            break;
+        }
         bool more = not_negligible(t, d);
 
         f = f * (rn + 3.0);
@@ -151,29 +265,29 @@ static inline double ctansl(velmar_complex z)
         rn = rn + 4.0;
         x2 = x2 * x;
         y2 = y2 * y;
-        if (std::isinf(f))
-            break;
         t = (y2 - x2) / f;
         d = d + t;
-        if (!(more || not_negligible(t, d)) || pass == MAX_PASSES)
+        if (!(more || not_negligible(t, d)))
             break;
     }
 
     // The powers of Y overflowed: to +inf, and the sum with them, when
     // rounding to nearest or upward; rounding down or toward zero they stop
     // at DBL_MAX and the sum comes out finite but far too small.
-    bool overflowed = std::isinf(d) ? !std::signbit(d) : y2 == DBL_MAX;
-    if (overflowed && std::isfinite(z.imag())) {
+    bool overflowed = mag(d) == INF_BITS ? !std::signbit(d) : y2 == DBL_MAX;
+    if (overflowed && abs_less(z.imag(), INFINITY)) {
         y = std::fabs(z.imag() + z.imag());
-        if (std::islessequal(y, COSH_MAX_ARG))
+        if (abs_at_most(y, COSH_MAX_ARG))
             return _coshl(y);
-        return std::isinf(d) ? d : y2;
+        return mag(d) == INF_BITS ? d : y2;
     }
     return d;
 }
 
 // The entry points.  With VELMAR_FMA_DISPATCH the kernels are compiled a
-// second time for processors with the fused multiply-add instruction, and
+// second time for processors with the fused multiply-add instruction
+// (flattened, so that the whole kernel, not a call to the generic one, is
+// built that way), and
 // the loader binds each name once, through its resolver, to the build the
 // processor can run; in the generic build std::fma is a call into the C
 // library.  Both give the same bits: a fused multiply-add has exactly one
@@ -181,17 +295,17 @@ static inline double ctansl(velmar_complex z)
 #if defined(VELMAR_FMA_DISPATCH)
 
 // The three kernels built for processors with fused multiply-add.
-__attribute__((target("fma"))) static void cchshl_fma(double x, double *c, double *s)
+__attribute__((target("fma"), flatten)) static void cchshl_fma(double x, double *c, double *s)
 {
     cchshl(x, c, s);
 }
 
-__attribute__((target("fma"))) static double redupil_fma(double x)
+__attribute__((target("fma"), flatten)) static double redupil_fma(double x)
 {
     return redupil(x);
 }
 
-__attribute__((target("fma"))) static double ctansl_fma(velmar_complex z)
+__attribute__((target("fma"), flatten)) static double ctansl_fma(velmar_complex z)
 {
     return ctansl(z);
 }

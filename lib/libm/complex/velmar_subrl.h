@@ -8,8 +8,10 @@
  *
  * The kernels hold no state, allocate nothing, are reentrant, and report no
  * errors: NaNs, infinities and signed zeros pass through the arithmetic.
- * They never read or change errno or the floating-point environment; only
- * the exponential and hyperbolic functions that _cchshl calls may set them.
+ * They never read or change errno, the rounding mode or the trap settings;
+ * errno is set only by the exponential and hyperbolic functions _cchshl
+ * calls.  No quiet NaN raises invalid.  The flags each kernel raises are
+ * listed in the README ("Exceptions and errno").
  */
 #ifndef VELMAR_SUBRL_H
 #define VELMAR_SUBRL_H
@@ -41,7 +43,8 @@ typedef double _Complex velmar_complex;
  * (where e^x overflows) within 2 ulp, +inf only beyond 710.4759 where
  * cosh overflows.
  * NaN -> NaN, NaN; +inf -> +inf, +inf; -inf -> +inf, -inf (division-by-zero
- * flag); x = -0 -> 1, -0.
+ * flag); x = -0 -> 1, -0.  Overflow beyond |x| = 710.4759, division by
+ * zero where e^x is 0, underflow where e^x or e^-x is subnormal.
  */
 VELMAR_API void _cchshl(double x, double *c, double *s);
 
@@ -52,7 +55,8 @@ VELMAR_API void _cchshl(double x, double *c, double *s);
  * pi by about 1.22e-16, so the result is low by about n*1.22e-16.
  * Result within about +-pi/2 for moderate x; for |x/pi| from 2^52 up the
  * multiple is the rounded quotient itself, and the result may reach +-1609.
- * +-0 -> +-0, +-inf -> +-inf, NaN -> NaN.  Raises no invalid flag.
+ * +-0 -> +-0, +-inf -> +-inf, NaN -> NaN.  Raises nothing but inexact,
+ * and underflow for |x| below about 7e-308.
  */
 VELMAR_API double _redupil(double x);
 
@@ -66,7 +70,10 @@ VELMAR_API double _redupil(double x);
  * up to |Im z| of about 355.2 (where cosh(2 Im z) overflows).  Within a
  * few ulp of cosh(2|Im z|) - cos r for |Im z| <= 1 and above 34, within
  * 40 ulp between, where rounding builds up over the passes.  No useful
- * accuracy for |Re z| above about 1.4e16.
+ * accuracy for |Re z| above about 1.4e16.  Raises no division by zero, and
+ * invalid and overflow only for an infinite or huge (about 3e17 and up)
+ * real part or |Im z| >= 2^1023; underflow where a power of the square of a
+ * small part is below the normal range.
  */
 VELMAR_API double _ctansl(velmar_complex z);
 

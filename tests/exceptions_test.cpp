@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+// The floating-point exceptions each kernel raises: tables of arguments and
+// the exact set of invalid, division by zero, overflow and underflow they
+// leave set (inexact is not looked at), the edges of the series' overflow
+// fallback in all four rounding modes, and a run with invalid, division by
+// zero and overflow trapped on ordinary arguments.
+//
+// Built with -frounding-math, and every argument is read at run time, so
+// nothing is worked out at compile time in the default mode.
+
+#include "double_bits.h"
+#include "velmar_subrl.h"
+
+#include "../platform/velmar_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using velmar_bits::hex;
+
+constexpr int I = FE_INVALID;
+constexpr int Z = FE_DIVBYZERO;
+constexpr int O = FE_OVERFLOW;
+constexpr int U = FE_UNDERFLOW;
+constexpr int CHECKED = I | Z | O | U;
+
+std::string names(int f)
+{
+    std::string s;
+    s += f & I ? "invalid " : "";
+    s += f & Z ? "divbyzero " : "";
+    s += f & O ? "overflow " : "";
+    s += f & U ? "underflow " : "";
+    return s.empty() ? "none" : s;
+}
+
+const double INF = INFINITY;
+const double QNAN = std::numeric_limits<double>::quiet_NaN();
+
+// The flags a call leaves set, from a clear start.
+template <class Call>
+int raised(Call call)
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    call();
+    return std::fetestexcept(CHECKED);
+}
+
+struct RealCase {
+    double x;
+    int flags;
+};
+
+// The flags come from the platform's exp, cosh and sinh (cosh and sinh for
+// |x| <= 0.5, exp above) and from the kernel's own 0.5/e^x and products.
+TEST(Flags, Cchshl)
+{
+    const RealCase cases[] = {
+        {0.0, 0},
+        {-0.0, 0},
+        {0x1p-1074, U},                 // sinh of a subnormal is inexact and tiny
+        {-0x1p-1074, U},
+        {0x1p-1022, 0},
+        {0.5, 0},                       // last argument of the cosh/sinh branch
+        {0x1.0000000000001p-1, 0},      // first of the exponential branch
+        {1.0, 0},
+        {20.0, 0},
+        {-20.0, 0},
+        {700.0, 0},
+        {-700.0, 0},
+        {709.0, U},                     // 0.5/e^x is subnormal
+        {0x1.62e42fefa39efp+9, U},      // 709.782712893384, largest finite e^x
+        {0x1.62e42fefa39f0p+9, 0},      // (e^(x/2)/2) e^(x/2) from here
+        {0x1.633ce8fb9f87dp+9, 0},      // 710.4758600739439, largest finite cosh
+        {0x1.633ce8fb9f87ep+9, O},
+        {1e300, O},
+        {-709.0, U},                    // e^x is subnormal
+        {-0x1.633ce8fb9f87dp+9, U},
+        {-710.48, O | U},               // 0.5/e^x overflows as cosh does
+        {-746.0, Z | U},                // e^x is 0: 0.5/0
+        {-1e300, Z | U},
+        {INF, 0},
+        {-INF, Z},                      // e^-inf is 0: 0.5/0
+        {QNAN, 0},
+    };
+    for (const RealCase &k : cases) {
+        volatile double x = k.x;
+        double c, s;
+        EXPECT_EQ(names(raised([&] { _cchshl(x, &c, &s); })), names(k.flags)) << hex(k.x);
+    }
+}
+
+// Only the quotient x/pi of a tiny x can raise anything.
+TEST(Flags, Redupil)
+{
+    const RealCase cases[] = {
+        {0.0, 0},
+        {-0.0, 0},
+        {0x1p-1074, U},
+        {0x1p-1022, U},                 // x/pi is below the normal range
+        {1e-300, 0},
+        {3.0, 0},
+        {-2.5, 0},
+        {1e6, 0},
+        {1e15, 0},
+        {0x1p+53, 0},                   // quotient beyond 2^52: already whole
+        {1e300, 0},
+        {DBL_MAX, 0},
+        {-DBL_MAX, 0},
+        {INF, 0},
+        {-INF, 0},
+        {QNAN, 0},
+    };
+    for (const RealCase &k : cases) {
+        volatile double x = k.x;
+        EXPECT_EQ(names(raised([&] { (void)_redupil(x); })), names(k.flags)) << hex(k.x);
+    }
+}
+
+struct ComplexCase {
+    double re, im;
+    int flags;
+};
+
+// The series raises underflow where a square or power of a tiny part falls
+// below the normal range, invalid where an infinite or huge real part makes
+// the sum NaN, and overflow only where doubling Im z overflows or a huge
+// real part's powers do.  z = 0, the exit test and the overflow fallback
+// raise nothing.
+TEST(Flags, Ctansl)
+{
+    const ComplexCase cases[] = {
+        {0.0, 0.0, 0},                      // 0/0 in the exit test
+        {-0.0, -0.0, 0},
+        {0x1p-1074, 0.0, U},
+        {1e-200, 1e-200, U},                // squares underflow to 0
+        {0.0, 1e-170, U},
+        {0.1, 1e-170, U},
+        {0.3, 0.2, 0},                      // |Im z| <= 1
+        {1.0, 0.5, 0},
+        {0x1.921fb54442d18p+0, 0.0, 0},     // the double nearest pi/2
+        {0x1.921fb54442d18p+1, 0.0, 0},     // the double nearest pi
+        {0.3, 2.0, 0},                      // 1 < |Im z| <= 33
+        {0.3, 20.0, 0},
+        {0.3, 31.0, 0},                     // pass 43: 171! overflows
+        {0.3, 32.0, 0},                     // pass 43: the last power overflows
+        {0.3, 33.0, 0},                     // pass 43: the last two powers overflow
+        {0.3, 0x1.0800000000001p+5, 0},     // above 33: the fallback without the series
+        {0.3, 40.0, 0},
+        {0.0, 100.0, 0},
+        {1.0, 300.0, 0},
+        {0.3, 355.2, 0},
+        {0.3, 355.3, 0},                    // cosh(2 Im z) overflows: +inf, flag-free
+        {0.3, 1e300, 0},
+        {0.3, DBL_MAX, O},                  // 2 Im z overflows
+        {500.0, 10.0, 0},
+        {1e3, 355.0, 0},
+        {1e15, 1.0, 0},
+        {1e18, 1.0, I | O},                 // reduced real part far outside pi/2
+        {0.0, INF, 0},
+        {INF, 0.0, I},
+        {INF, 1.0, I},
+        {QNAN, 1.0, 0},
+        {1.0, QNAN, 0},
+    };
+    for (const ComplexCase &k : cases) {
+        volatile double re = k.re, im = k.im;
+        EXPECT_EQ(names(raised([&] { (void)_ctansl(velmar_complex{re, im}); })), names(k.flags))
+            << hex(k.re) << " + " << hex(k.im) << "i";
+    }
+}
+
+struct Mode {
+    int mode;
+    const char *name;
+};
+
+const Mode MODES[] = {
+    {FE_TONEAREST, "FE_TONEAREST"},
+    {FE_UPWARD, "FE_UPWARD"},
+    {FE_DOWNWARD, "FE_DOWNWARD"},
+    {FE_TOWARDZERO, "FE_TOWARDZERO"},
+};
+
+// A result of the series, or cosh(2 Im z) as the platform's _coshl gives
+// it in that mode.
+constexpr std::uint64_t COSH = 0;
+
+struct EdgeCase {
+    double re, im;
+    std::uint64_t bits[4];  // in the order of MODES
+};
+
+// Both sides of where the powers of (2 Im z)^2 overflow, in every rounding
+// mode: the bits the series gave before its exit test and overflow were
+// made flag-free, and no invalid, division by zero or overflow.  Between
+// |Im z| of about 31 and 32.5 only the last power overflows, which ends in
+// the fallback rounding down or toward zero but not otherwise; from 33 on
+// the fallback is taken without the series.
+TEST(Flags, SeriesOverflowEdges)
+{
+    const EdgeCase cases[] = {
+        {0.3, 0x1.fp+4, {0x4575d009394c5c25, 0x4575d009394c5c46, COSH, COSH}},  // 31
+        {0.3, 0x1p+5, {0x45a425982cf597cf, 0x45a425982cf597de, COSH, COSH}},    // 32
+        {0.3, 0x1.04p+5, {0x45bb61e5ca3a5e2f, 0x45bb61e5ca3a5e4d, COSH, COSH}},  // 32.5
+        {0.3, 0x1.08p+5, {COSH, COSH, COSH, COSH}},                              // 33
+        {0.3, 0x1.0800000000001p+5, {COSH, COSH, COSH, COSH}},
+        {1.5, 0x1.07fffffffffffp+5, {COSH, COSH, COSH, COSH}},
+        {1.5, 40.0, {COSH, COSH, COSH, COSH}},
+        {0.0, 0x1.633ce8fb9f87dp+8, {COSH, COSH, COSH, COSH}},  // 2 Im z: largest finite cosh
+        {0.0, 0x1.633ce8fb9f87ep+8, {COSH, COSH, COSH, COSH}},  // overflow value
+        {3.0, -355.3, {COSH, COSH, COSH, COSH}},
+        {0.3, 1e300, {COSH, COSH, COSH, COSH}},
+    };
+    for (const Mode &m : MODES) {
+        for (const EdgeCase &k : cases) {
+            volatile double re = k.re, im = k.im;
+            std::fesetround(m.mode);
+            double d = 0;
+            int f = raised([&] { d = _ctansl(velmar_complex{re, im}); });
+            double want = _coshl(std::fabs(im + im));
+            std::fesetround(FE_TONEAREST);
+            std::uint64_t w = k.bits[&m - MODES];
+            if (w != COSH)
+                want = velmar_bits::from_bits(w);
+            EXPECT_TRUE(velmar_bits::same(d, want))
+                << m.name << " " << hex(k.re) << " + " << hex(k.im) << "i: got " << hex(d)
+                << ", want " << hex(want);
+            EXPECT_EQ(names(f & (I | Z | O)), "none") << m.name << " " << hex(k.im);
+        }
+    }
+}
+
+// Seeded ordinary arguments: |x| <= 708 for _cchshl, |x| <= 1e15 for
+// _redupil, |Re z| <= 1e3 and |Im z| <= 355 for _ctansl, with a share of
+// tiny ones.
+struct Ordinary {
+    std::vector<double> x, r, re, im;
+    Ordinary()
+    {
+        std::mt19937_64 gen(9);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        for (int i = 0; i < 20000; ++i) {
+            double tiny = std::ldexp(u(gen), -static_cast<int>(1000 * std::fabs(u(gen))));
+            x.push_back(i % 4 ? 708.0 * u(gen) : tiny);
+            r.push_back(i % 4 ? std::ldexp(u(gen), static_cast<int>(49 * std::fabs(u(gen)))) : tiny);
+            re.push_back(i % 3 ? std::ldexp(u(gen), static_cast<int>(10 * std::fabs(u(gen)))) : tiny);
+            im.push_back(i % 5 ? 355.0 * u(gen) : i % 2 ? 2.0 * u(gen) : tiny);
+        }
+    }
+};
+
+// The result bits of every ordinary argument, in that order.
+std::vector<double> results(const Ordinary &a)
+{
+    std::vector<double> out;
+    for (std::size_t i = 0; i < a.x.size(); ++i) {
+        double c, s;
+        _cchshl(a.x[i], &c, &s);
+        out.push_back(c);
+        out.push_back(s);
+        out.push_back(_redupil(a.r[i]));
+        out.push_back(_ctansl(velmar_complex{a.re[i], a.im[i]}));
+    }
+    return out;
+}
+
+// With invalid, division by zero and overflow trapped, every kernel runs
+// through the ordinary arguments and gives the untrapped bits.  The trapped
+// run is a child process: a trap kills it with SIGFPE, which fails this
+// test and not the whole run.
+TEST(Traps, OrdinaryArgumentsRunToTheEnd)
+{
+    const Ordinary args;
+    const std::vector<double> want = results(args);
+    int traps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+    if (feenableexcept(traps) == -1)
+        GTEST_SKIP() << "this target cannot trap floating-point exceptions";
+    fedisableexcept(traps);
+
+    pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        feenableexcept(traps);
+        const std::vector<double> got = results(args);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (!velmar_bits::same(got[i], want[i]))
+                _exit(1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFSIGNALED(status))
+        FAIL() << "a kernel trapped: signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "trapped results differ from untrapped ones";
+}
+
+}  // namespace
