@@ -151,9 +151,9 @@ inline __attribute__((always_inline)) double poly(double s, double rl)
 }
 
 // T_j (1 + s + q) as h + l with T_j = th + tl (2^(j/1024) to 2^-106).
-// th*s is split exactly by fma; the sum th + th s is a fast two-sum (|s| <
-// 2^-10, so h - th is exact in any mode and the error of its last step
-// below 2^-104); tl s and th q are rounded once each, tl q (< 2^-77.9) is
+// h = th + th s rounded once (fma); th - h is exact (Sterbenz, |s| <
+// 2^-10) and fma(th, s, th - h) is the rounding error of h to 2^-53 of
+// itself (2^-105); tl s and th q are rounded once each, tl q (< 2^-77.9) is
 // left out.  Error: that of q, plus 2^-77.9, plus 2^-100, relative to T_j.
 // The terms without q are summed first, so that q, the last to be ready,
 // meets them in one fma.
@@ -164,10 +164,8 @@ inline __attribute__((always_inline)) void table_times(std::int64_t k, double s,
     e = static_cast<int>((k - j) / EXP_N);
     double th = EXP_T[j][0];
     double tl = EXP_T[j][1];
-    double a = th * s;
-    double ae = std::fma(th, s, -a);
-    h = th + a;
-    double rest = ((th - h) + a) + (ae + std::fma(tl, s, tl));
+    h = std::fma(th, s, th);
+    double rest = std::fma(th, s, th - h) + std::fma(tl, s, tl);
     l = std::fma(th, q, rest);
 }
 
