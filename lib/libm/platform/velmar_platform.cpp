@@ -12,8 +12,10 @@
 // 128-bit significand is rounded through one floating-point addition of
 // its upper 53 bits and the next 52 bits with a sticky bit: y is never a
 // rounding boundary (e^x, cosh x and sinh x are transcendental for every
-// double x != 0), and the published worst cases of the three functions
-// lie far above 2^-124 from one.
+// double x != 0), and the hard cases of the tests, the published worst
+// cases of cosh and sinh among them, lie farther than 2^-124 from one.
+// e^x for 2^-54 <= |x| < 2^-26, whose hard cases come closer, has an exact
+// path of its own (exp_tiny).
 //
 // Every floating-point step is binary64 in the current mode; the exact
 // products are std::fma (correctly rounded everywhere, so the bits do not
@@ -115,8 +117,9 @@ inline bool round_test(double h, double l, double err, double &y)
 }
 
 // x = k*L + r, L = ln2/1024, k the integer nearest x*INV_L (roundeven
-// rounds to nearest whatever the mode; x*INV_L is within 2^-32 of x/L),
-// r = s + rl.  k*L_HI is exact (|k| < 2^21, L_HI has 32
+// rounds to nearest whatever the mode; where the compiler lacks it, x*INV_L
+// +- 0.5 truncated, which the mode can move only within 2^-32 of a tie;
+// x*INV_L is within 2^-32 of x/L), r = s + rl.  k*L_HI is exact (|k| < 2^21, L_HI has 32
 // bits) and so is t1 = x - k*L_HI (Sterbenz, or for k = +-1 near a tie both
 // in the binade of L/2); s is t1 - k*L_LO rounded once and rl its rounding
 // error, to 2^-53 of itself (t1 - s is within 2^-53 |k L_LO| < 2^-74 of
@@ -129,7 +132,12 @@ struct Reduced {
 
 inline __attribute__((always_inline)) Reduced reduce(double x)
 {
+#if defined(__has_builtin) && __has_builtin(__builtin_roundeven)
     double kd = __builtin_roundeven(x * INV_L);
+#else
+    double t = x * INV_L;
+    double kd = static_cast<double>(static_cast<std::int64_t>(t + std::copysign(0.5, t)));
+#endif
     double t1 = std::fma(-kd, L_HI, x);
     double s = std::fma(-kd, L_LO, t1);
     double rl = std::fma(-kd, L_LO2, std::fma(-kd, L_LO, t1 - s));
@@ -578,8 +586,14 @@ inline __attribute__((always_inline)) double cosh_impl(double x)
     if (x != x)
         return x + x;
     double a = std::fabs(x);
-    if (a < HYP_TINY)
-        return a == 0 ? 1.0 : 1.0 + 0x1p-60;
+    if (a < HYP_TINY) {
+        if (a == 0)
+            return 1.0;
+        // Read at run time, so that no compiler forms the inexact sum
+        // ahead of the test for zero.
+        volatile double d = 0x1p-60;  // 8.6736173798840355e-19
+        return 1.0 + d;
+    }
     if (a > COSH_MAX_ARG)
         return a == INFINITY ? a : overflow(1.0);
     return hyp_fast(x, false);
