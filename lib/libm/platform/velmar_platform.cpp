@@ -17,9 +17,12 @@
 // e^x for 2^-54 <= |x| < 2^-26, whose hard cases come closer, has an exact
 // path of its own (exp_tiny).
 //
-// Every floating-point step is binary64 in the current mode; the exact
-// products are std::fma (correctly rounded everywhere, so the bits do not
-// depend on the processor having the instruction).  The file is compiled
+// Every floating-point step is binary64 in the current mode.  The fast
+// paths come in two builds, which give the same bits: with std::fma for
+// the products and their errors where the processor has the instruction,
+// and without it (FMA = false) by Dekker's product on halves split by
+// masking the significand, since std::fma in software costs hundreds of
+// ns; the rare paths use std::fma in both.  The file is compiled
 // with -frounding-math, so that no step is folded at compile time in the
 // default mode.  Flags and errno follow C99 Annex F: overflow raises
 // FE_OVERFLOW and sets ERANGE; an inexact subnormal or zero result raises
@@ -116,6 +119,39 @@ inline bool round_test(double h, double l, double err, double &y)
     return up == down;
 }
 
+// The upper 26 bits of a's significand (the rest cleared by masking, in
+// any rounding mode), a - hi26(a) has at most 27.
+inline double hi26(double a)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &a, sizeof u);
+    u &= ~((std::uint64_t(1) << 27) - 1);
+    std::memcpy(&a, &u, sizeof a);
+    return a;
+}
+
+// a*b = p + e: e exactly by fma, or by Dekker's product on the halves,
+// whose partial products are exact but for the last (27 x 27 bits, within
+// 2^-105 |ab|) and whose sums err by at most 2^-104 |ab| in any mode.
+template <bool FMA>
+inline __attribute__((always_inline)) void two_prod(double a, double b, double &p, double &e)
+{
+    p = a * b;
+    if (FMA) {
+        e = std::fma(a, b, -p);
+    } else {
+        double a1 = hi26(a), a2 = a - a1, b1 = hi26(b), b2 = b - b1;
+        e = (((a1 * b1 - p) + a1 * b2) + a2 * b1) + a2 * b2;
+    }
+}
+
+// a*b + c rounded once (fma), or twice.
+template <bool FMA>
+inline __attribute__((always_inline)) double mul_add(double a, double b, double c)
+{
+    return FMA ? std::fma(a, b, c) : a * b + c;
+}
+
 // x = k*L + r, L = ln2/1024, k the integer nearest x*INV_L (roundeven
 // rounds to nearest whatever the mode; where the compiler lacks it, x*INV_L
 // +- 0.5 truncated, which the mode can move only within 2^-32 of a tie;
@@ -130,41 +166,60 @@ struct Reduced {
     double s, rl;
 };
 
+template <bool FMA>
 inline __attribute__((always_inline)) Reduced reduce(double x)
 {
+    double kd;
 #if defined(__has_builtin) && __has_builtin(__builtin_roundeven)
-    double kd = __builtin_roundeven(x * INV_L);
-#else
-    double t = x * INV_L;
-    double kd = static_cast<double>(static_cast<std::int64_t>(t + std::copysign(0.5, t)));
+    if (FMA) {
+        kd = __builtin_roundeven(x * INV_L);
+    } else
 #endif
-    double t1 = std::fma(-kd, L_HI, x);
-    double s = std::fma(-kd, L_LO, t1);
-    double rl = std::fma(-kd, L_LO2, std::fma(-kd, L_LO, t1 - s));
-    return {static_cast<std::int64_t>(kd), s, rl};
+    {
+        double t = x * INV_L;
+        kd = static_cast<double>(static_cast<std::int64_t>(t + std::copysign(0.5, t)));
+    }
+    double t1 = x - kd * L_HI;
+    if (FMA) {
+        double s = std::fma(-kd, L_LO, t1);
+        double rl = std::fma(-kd, L_LO2, std::fma(-kd, L_LO, t1 - s));
+        return {static_cast<std::int64_t>(kd), s, rl};
+    }
+    // kd has at most 21 bits, so Dekker's product is exact here; the
+    // two-sum keeps what s = t1 - p loses (to 2^-104 of it in any mode).
+    double p, pe;
+    two_prod<false>(kd, L_LO, p, pe);
+    double s = t1 - p;
+    double bb = s - t1;
+    double se = (t1 - (s - bb)) + (-p - bb);
+    return {static_cast<std::int64_t>(kd), s, (se - pe) - kd * L_LO2};
 }
 
 // e^r - 1 - s = rl (1 + s) + s^2 P(s), P(s) = 1/2 + s/6 + s^2/24 + s^3/120
 // + s^4/720 (Taylor to s^6, the rest below s^7/7! < 2^-92), by Estrin's
 // scheme; e^-r - 1 + s is the same with -s and -rl.  The products and sums
 // in double err by at most 3 ulps of s^2 P < 2^-23.9 (the rounding of s^2,
-// of P and of the last fma), i.e. 2^-74.4; rl s by 2^-127.
+// of P and of the last fma), i.e. 2^-74.4, 5 ulps (2^-73.7) without fma;
+// rl s by 2^-127.
+template <bool FMA>
 inline __attribute__((always_inline)) double poly(double s, double rl)
 {
     double z = s * s;
-    double a0 = std::fma(s, C3, C2);
-    double a1 = std::fma(s, C5, C4);
-    double p = std::fma(z, std::fma(z, C6, a1), a0);
-    return std::fma(z, p, std::fma(rl, s, rl));
+    double a0 = mul_add<FMA>(s, C3, C2);
+    double a1 = mul_add<FMA>(s, C5, C4);
+    double p = mul_add<FMA>(z, mul_add<FMA>(z, C6, a1), a0);
+    return mul_add<FMA>(z, p, mul_add<FMA>(rl, s, rl));
 }
 
 // T_j (1 + s + q) as h + l with T_j = th + tl (2^(j/1024) to 2^-106).
 // h = th + th s rounded once (fma); th - h is exact (Sterbenz, |s| <
 // 2^-10) and fma(th, s, th - h) is the rounding error of h to 2^-53 of
-// itself (2^-105); tl s and th q are rounded once each, tl q (< 2^-77.9) is
-// left out.  Error: that of q, plus 2^-77.9, plus 2^-100, relative to T_j.
+// itself (2^-105), or the same by Dekker's product and a fast two-sum
+// without fma (2^-103); tl s and th q are rounded once each, tl q (<
+// 2^-77.9) is left out.  Error: that of q, plus 2^-77.9, plus 2^-100, relative to T_j.
 // The terms without q are summed first, so that q, the last to be ready,
 // meets them in one fma.
+template <bool FMA>
 inline __attribute__((always_inline)) void table_times(std::int64_t k, double s, double q,
                                                         double &h, double &l, int &e)
 {
@@ -172,9 +227,18 @@ inline __attribute__((always_inline)) void table_times(std::int64_t k, double s,
     e = static_cast<int>((k - j) / EXP_N);
     double th = EXP_T[j][0];
     double tl = EXP_T[j][1];
-    h = std::fma(th, s, th);
-    double rest = std::fma(th, s, th - h) + std::fma(tl, s, tl);
-    l = std::fma(th, q, rest);
+    if (FMA) {
+        h = std::fma(th, s, th);
+        double rest = std::fma(th, s, th - h) + std::fma(tl, s, tl);
+        l = std::fma(th, q, rest);
+        return;
+    }
+    // Without fma: th s = a + ae (Dekker), h = th + a by a fast two-sum.
+    double a, ae;
+    two_prod<false>(th, s, a, ae);
+    h = th + a;
+    double rest = ((th - h) + a) + (ae + (tl * s + tl));
+    l = th * q + rest;
 }
 
 // ---- 128-bit fixed point -----------------------------------------------
@@ -489,16 +553,17 @@ double exp_tiny(double x)
 // 2^-100 < 2^-74.2 of T_j, at most 2^-73.2 absolute for T_j e^r < 2:
 // EPS_EXP allows 2^-70.  The result is normal for x > EXP_NORMAL_ARG; below, and
 // where the test fails, the accurate path.
+template <bool FMA>
 inline __attribute__((always_inline)) double exp_impl(double x)
 {
     if (x != x)
         return x + x;
     double a = std::fabs(x);
     if (a >= HYP_TINY && x <= EXP_MAX_ARG && x >= EXP_NORMAL_ARG) {
-        Reduced r = reduce(x);
+        Reduced r = reduce<FMA>(x);
         double h, l, y;
         int E;
-        table_times(r.k, r.s, poly(r.s, r.rl), h, l, E);
+        table_times<FMA>(r.k, r.s, poly<FMA>(r.s, r.rl), h, l, E);
         if (round_test(h, l, EPS_EXP, y))
             return scale(y, E);
         return exp_accurate(x);
@@ -529,18 +594,18 @@ inline __attribute__((always_inline)) double exp_impl(double x)
 // + x^4/120 + ... to x^10 (the rest below 2^-92), with x^2/6 as a
 // double-double: the error is below 2^-78 of x, EPS_SINH_SMALL allows
 // 2^-74.
+template <bool FMA>
 inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
 {
     double a = std::fabs(x);
     double h, l, y;
     if (odd && a < SINH_SMALL) {
-        double x2 = x * x;
-        double x2e = std::fma(x, x, -x2);
-        double ch = x2 * C3;
-        double cl = std::fma(x2, C3, -ch) + (x2e * C3 + x2 * C3_LO) +
+        double x2, x2e, ch, che, xh, xe;
+        two_prod<FMA>(x, x, x2, x2e);
+        two_prod<FMA>(x2, C3, ch, che);
+        double cl = che + (x2e * C3 + x2 * C3_LO) +
                     (x2 * x2) * (C5 + x2 * (C7 + x2 * (C9 + x2 * C11)));
-        double xh = x * ch;
-        double xe = std::fma(x, ch, -xh);
+        two_prod<FMA>(x, ch, xh, xe);
         h = x + xh;
         l = ((x - h) + xh) + (xe + x * cl);
         if (round_test(h, l, std::fabs(h) * EPS_SINH_SMALL, y))
@@ -548,13 +613,13 @@ inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
         return hyp_accurate(x, odd);
     }
     bool both = a <= HYP_FAST_ONE_SIDED;
-    Reduced r = reduce(a);
+    Reduced r = reduce<FMA>(a);
     int E;
-    table_times(r.k, r.s, poly(r.s, r.rl), h, l, E);
+    table_times<FMA>(r.k, r.s, poly<FMA>(r.s, r.rl), h, l, E);
     if (both) {
         double bh, bl;
         int E2;
-        table_times(-r.k, -r.s, poly(-r.s, -r.rl), bh, bl, E2);
+        table_times<FMA>(-r.k, -r.s, poly<FMA>(-r.s, -r.rl), bh, bl, E2);
         double f = pow2(E2 - E);
         bh *= f;
         bl *= f;
@@ -581,6 +646,7 @@ inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
 
 // cosh x: 1 at 0, 1 + x^2/2 below HYP_TINY (rounded from 1 + 2^-60, which
 // lies on the same side of every boundary), +inf beyond COSH_MAX_ARG.
+template <bool FMA>
 inline __attribute__((always_inline)) double cosh_impl(double x)
 {
     if (x != x)
@@ -596,13 +662,14 @@ inline __attribute__((always_inline)) double cosh_impl(double x)
     }
     if (a > COSH_MAX_ARG)
         return a == INFINITY ? a : overflow(1.0);
-    return hyp_fast(x, false);
+    return hyp_fast<FMA>(x, false);
 }
 
 // sinh x: x + x^3/6 below HYP_TINY, rounded from x + x 2^-60, which lies on
 // the same side of every boundary (for 2^-1022 <= |x| < 2^-962 computed at
 // 2^200 times the scale so that x 2^-60 is normal; below 2^-1022 the
 // product itself underflows as the result does).
+template <bool FMA>
 inline __attribute__((always_inline)) double sinh_impl(double x)
 {
     if (x != x)
@@ -621,7 +688,7 @@ inline __attribute__((always_inline)) double sinh_impl(double x)
     }
     if (a > SINH_MAX_ARG)
         return a == INFINITY ? x : overflow(x);
-    return hyp_fast(x, true);
+    return hyp_fast<FMA>(x, true);
 }
 
 }  // namespace
@@ -635,12 +702,12 @@ inline __attribute__((always_inline)) double sinh_impl(double x)
 #if defined(VELMAR_FMA_DISPATCH)
 
 namespace {
-__attribute__((target("fma"))) double exp_fma(double x) { return exp_impl(x); }
-__attribute__((target("fma"))) double cosh_fma(double x) { return cosh_impl(x); }
-__attribute__((target("fma"))) double sinh_fma(double x) { return sinh_impl(x); }
-double exp_generic(double x) { return exp_impl(x); }
-double cosh_generic(double x) { return cosh_impl(x); }
-double sinh_generic(double x) { return sinh_impl(x); }
+__attribute__((target("fma"))) double exp_fma(double x) { return exp_impl<true>(x); }
+__attribute__((target("fma"))) double cosh_fma(double x) { return cosh_impl<true>(x); }
+__attribute__((target("fma"))) double sinh_fma(double x) { return sinh_impl<true>(x); }
+double exp_generic(double x) { return exp_impl<false>(x); }
+double cosh_generic(double x) { return cosh_impl<false>(x); }
+double sinh_generic(double x) { return sinh_impl<false>(x); }
 }  // namespace
 
 extern "C" {
@@ -674,9 +741,15 @@ double _sinhl(double x) __attribute__((ifunc("velmar_pick_sinhl")));
 
 #else
 
-extern "C" double _expl(double x) { return exp_impl(x); }
-extern "C" double _coshl(double x) { return cosh_impl(x); }
-extern "C" double _sinhl(double x) { return sinh_impl(x); }
+// The fused build where the compiler makes std::fma one instruction.
+#if defined(FP_FAST_FMA)
+static constexpr bool HAS_FMA = true;
+#else
+static constexpr bool HAS_FMA = false;
+#endif
+extern "C" double _expl(double x) { return exp_impl<HAS_FMA>(x); }
+extern "C" double _coshl(double x) { return cosh_impl<HAS_FMA>(x); }
+extern "C" double _sinhl(double x) { return sinh_impl<HAS_FMA>(x); }
 
 #endif
 #pragma GCC visibility pop
