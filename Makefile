@@ -23,7 +23,7 @@ CR_CHECK_ARGS ?= 1000000000
 # The build's own progress lines only, not make's directory changes.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test deps clean bench install uninstall package package-check matrix fuzz cr-check
+.PHONY: all build run test deps clean bench install uninstall package package-check matrix fuzz bounds cross cr-check
 
 all: build
 
@@ -42,6 +42,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Measure the accuracy bounds again (about 30 s): tests/accuracy_bounds.csv
+# and the README's table of bounds, from `velmar accuracy --bounds`.
+bounds: build
+	VELMAR=$(BUILD)/tools/velmar/velmar scripts/accuracy-bounds
 
 # The long check of our exp, cosh and sinh against MPFR: 10^9 seeded
 # arguments on all cores, with progress (CR_CHECK_ARGS: count [threads
@@ -64,6 +69,22 @@ bench: deps
 matrix: deps
 	@scripts/need-packages $(CLANG_PACKAGES)
 	MATRIX_DIR=$(MATRIX_DIR) JOBS=$(JOBS) scripts/matrix $(MATRIX)
+
+# Cross builds tested under qemu-user (scripts/cross): ARCH=aarch64, s390x,
+# ppc64le, riscv64 or i686, or all five when ARCH is empty; each with its
+# cross GCC, aarch64 and riscv64 also with Clang.  Builds go to
+# build-cross-ARCH and build-cross-ARCH-clang.
+CROSS_ARCHES := aarch64 s390x ppc64le riscv64 i686
+CROSS_TRIPLE_aarch64 := aarch64-linux-gnu
+CROSS_TRIPLE_s390x := s390x-linux-gnu
+CROSS_TRIPLE_ppc64le := powerpc64le-linux-gnu
+CROSS_TRIPLE_riscv64 := riscv64-linux-gnu
+CROSS_TRIPLE_i686 := i686-linux-gnu
+cross: deps
+	$(if $(filter-out $(CROSS_ARCHES),$(ARCH)),$(error ARCH=$(ARCH): one of $(CROSS_ARCHES)))
+	@scripts/need-packages qemu-user-static $(CLANG_PACKAGES) googletest \
+	  $(foreach a,$(or $(ARCH),$(CROSS_ARCHES)),g++-$(CROSS_TRIPLE_$(a)))
+	JOBS=$(JOBS) scripts/cross $(ARCH)
 
 # The libFuzzer target for FUZZ_TIME seconds from fuzz/corpus (fuzz/run).
 fuzz: deps

@@ -59,7 +59,9 @@ install(CODE "
 
 # The test of an installed copy: install into a temporary prefix, then build
 # a C program through pkg-config and a C++ program through find_package.
-if(VELMAR_BUILD_TESTS)
+# It runs what it builds and reads it with ldd, so it is for native builds
+# (with the evaluator) only.
+if(VELMAR_BUILD_TESTS AND VELMAR_BUILD_TOOLS AND NOT CMAKE_CROSSCOMPILING)
   if(VELMAR_PLATFORM_HAS_EXPL)
     set(VELMAR_FORWARDS 0)
   else()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// libFuzzer target: the input bytes as two doubles x and y (missing bytes
-// are zero), and the properties of the kernels that hold for every
+// libFuzzer target: the input bytes as two little-endian doubles x and y
+// (missing bytes are zero), and the properties of the kernels that hold for every
 // argument.  A broken one prints the arguments' bits and aborts, which
 // libFuzzer records as a crash with the input that caused it.
 //
@@ -71,14 +71,24 @@ void check_redupil(double x, double y)
         broken("_redupil beyond 3*pi/2 for |x| below 2^52*pi", x, y, r);
 }
 
+// Eight bytes as a double, least significant byte first on every target,
+// so that a corpus file means the same arguments on a big-endian one.
+double little_endian_double(const std::uint8_t *b)
+{
+    std::uint64_t u = 0;
+    for (int i = 7; i >= 0; --i)
+        u = u << 8 | b[i];
+    return velmar_bits::from_bits(u);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    double v[2] = {0.0, 0.0};
-    std::memcpy(v, data, size < sizeof v ? size : sizeof v);
-    double x = v[0];
-    double y = v[1];
+    std::uint8_t bytes[16] = {};
+    std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
+    double x = little_endian_double(bytes);
+    double y = little_endian_double(bytes + 8);
     check_ctansl(x, y);
     check_cchshl(x, y);
     check_cchshl(y, x);

@@ -1,106 +1,301 @@
 // SPDX-License-Identifier: MIT
-// The kernels' accuracy against MPFR, region by region: each row of the
-// `velmar accuracy` table stays within the bound measured for it (the
-// largest error over 1.2 million seeded arguments, rounded up).
+// The kernels' accuracy against MPFR, region by region, against the table
+// of bounds in accuracy_bounds.csv (written by `velmar accuracy --bounds`):
+// every row within its bound under a random draw and a targeted search of
+// another seed, the table the same as the rows measured and as the README's
+// rows, and the regions tiling every kernel's domain.
 
 #include "accuracy.h"
+#include "measure.h"
 #include "velmar_oracle.h"
+#include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <ostream>
-#include <set>
+#include <random>
+#include <sstream>
 #include <string>
+
+// The platform functions the kernels call (or the forwards to exp, cosh
+// and sinh).
+extern "C" double _expl(double);
+extern "C" double _coshl(double);
+extern "C" double _sinhl(double);
 
 namespace {
 
-constexpr long SAMPLES = 50000;
+using velmar_accuracy::Arg;
+using velmar_accuracy::Bound;
+using velmar_accuracy::Row;
+
+constexpr long SAMPLES = 20000;
 constexpr std::uint64_t SEED = 20261222;
-constexpr double NOT_CHECKED = std::numeric_limits<double>::infinity();
 
-struct Bound {
-    const char *id;
-    double ulps;  // largest error in ulps of the exact value
-    double abs;   // largest absolute error, where the ulps say little
-};
-
-// Against x - n*pi the reduction is short by about n*1.22e-16, so for n >= 1
-// its bound is absolute; a result near zero makes any ulp count possible.
-// Near the tan pole the same shortfall in r leaves no correct bit of the
-// tiny true denominator: the bound there says only that much.
-const Bound BOUNDS[] = {
-    {"cosh.small", 1, NOT_CHECKED},
-    {"sinh.small", 2, NOT_CHECKED},
-    {"cosh.mid", 2, NOT_CHECKED},
-    {"sinh.mid", 2.5, NOT_CHECKED},
-    {"cosh.large", 4, NOT_CHECKED},
-    {"sinh.large", 4, NOT_CHECKED},
-    {"cosh.mended", 2, NOT_CHECKED},
-    {"sinh.mended", 2, NOT_CHECKED},
-    {"cosh.negative", 10, NOT_CHECKED},
-    {"sinh.negative", 10, NOT_CHECKED},
-    {"redupil.n0.pi", 0, 0},
-    {"redupil.n10.pi", NOT_CHECKED, 1.3e-15},
-    {"redupil.n1e3.pi", NOT_CHECKED, 1.3e-13},
-    {"redupil.n1e6.pi", NOT_CHECKED, 1.3e-10},
-    {"redupil.n2p52.pi", NOT_CHECKED, 0.6},
-    {"redupil.n0.dp", 0, 0},
-    {"redupil.n10.dp", 0.6, NOT_CHECKED},
-    {"redupil.n1e3.dp", 0.6, NOT_CHECKED},
-    {"redupil.n1e6.dp", 0.6, NOT_CHECKED},
-    {"redupil.n2p52.dp", 0.6, NOT_CHECKED},
-    {"ctansl.cot_pole.def", 2.5, NOT_CHECKED},
-    {"ctansl.cot_pole.true", 2.5, NOT_CHECKED},
-    {"ctansl.tan_pole.def", 2.5, NOT_CHECKED},
-    {"ctansl.tan_pole.true", 1e16, NOT_CHECKED},
-    {"ctansl.square.def", 5, NOT_CHECKED},
-    {"ctansl.square.true", 6, NOT_CHECKED},
-    {"ctansl.diagonal.def", 6, NOT_CHECKED},
-    {"ctansl.diagonal.true", 6, NOT_CHECKED},
-    {"ctansl.im34.def", 40, NOT_CHECKED},
-    {"ctansl.im34.true", 40, NOT_CHECKED},
-    {"ctansl.im355.def", 2, NOT_CHECKED},
-    {"ctansl.im355.true", 2, NOT_CHECKED},
-};
-
-class AccuracyBound : public ::testing::TestWithParam<Bound> {};
-
-TEST_P(AccuracyBound, StaysWithinMeasuredBound)
+std::string read_file(const char *path)
 {
-    const Bound &b = GetParam();
-    velmar_accuracy::Result r = velmar_accuracy::measure(b.id, SAMPLES, SEED);
-    EXPECT_LE(r.max_ulps, b.ulps) << r.region << " against " << r.against << ": worst at "
-                                  << std::hexfloat << r.worst_re << " + " << r.worst_im << "i";
-    if (b.abs != NOT_CHECKED) {
-        EXPECT_LE(r.max_abs, b.abs) << r.region << " against " << r.against;
-    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
-// Shown by its row id in test names and failures.
-void PrintTo(const Bound &b, std::ostream *os) { *os << b.id; }
-
-std::string test_name(const ::testing::TestParamInfo<Bound> &info)
+const std::vector<Bound> &bounds()
 {
-    std::string s = info.param.id;
-    for (char &ch : s)
-        if (ch == '.')
-            ch = '_';
+    static const std::vector<Bound> table = [] {
+        std::vector<Bound> b;
+        std::string error;
+        if (!velmar_accuracy::parse_bounds_csv(read_file(VELMAR_ACCURACY_BOUNDS), b, error))
+            ADD_FAILURE() << VELMAR_ACCURACY_BOUNDS << ": " << error;
+        return b;
+    }();
+    return table;
+}
+
+// One test per row of the table, named after it.
+std::vector<const Row *> all_rows()
+{
+    std::vector<const Row *> out;
+    for (const Row &r : velmar_accuracy::rows())
+        out.push_back(&r);
+    return out;
+}
+
+}  // namespace
+
+namespace velmar_accuracy {
+// A row is shown by its id in test failures.
+void PrintTo(const Row *r, std::ostream *os) { *os << r->id; }
+}  // namespace velmar_accuracy
+
+namespace {
+
+// The worst error, in ulps, of the platform function f against MPFR's
+// exact value over 20000 seeded arguments in [lo, hi].
+template <typename F, typename Exact>
+double platform_ulps(F f, Exact exact, double lo, double hi)
+{
+    std::mt19937_64 g(SEED);
+    std::uniform_real_distribution<double> dist(lo, hi);
+    double w = 0;
+    for (int i = 0; i < 20000; ++i) {
+        double x = dist(g);
+        velmar_oracle::Exact e;
+        exact(e, x);
+        w = std::fmax(w, e.ulps(f(x)));
+    }
+    return w;
+}
+
+void exp_exact(velmar_oracle::Exact &e, double x)
+{
+    mpfr_set_d(e.v, x, MPFR_RNDN);
+    mpfr_exp(e.v, e.v, MPFR_RNDN);
+}
+
+// A row's bound for the platform functions linked.  The table was
+// measured with an exponential within about half an ulp; each ulp the
+// linked one is further off (over |x| <= 710) adds 5 ulp to the rows of
+// _cchshl above 0.5, which rest on it: they pass on a relative error of e^x
+// at most about 2.2 times (sinh just above 0.5, where e^x - e^-x cancels a
+// bit), and an ulp is 2^-53 to 2^-52 of a value.  Where a kernel returns
+// the platform's cosh or sinh itself (|x| <= 0.5, and _ctansl's fallback
+// to cosh for |Im z| above 30), the bound is at least that function's own
+// error there.  i386 glibc's exp is about 0.6 ulp off, for example, and
+// x86-64 glibc's cosh about 1.35 ulp for large x.
+double bound_for_platform(const Row &row, double bound)
+{
+    static const double exp_ulps = platform_ulps(_expl, exp_exact, -710.0, 710.0);
+    static const double small_ulps =
+        std::fmax(platform_ulps(_coshl, velmar_oracle::cosh_exact, -0.5, 0.5),
+                  platform_ulps(_sinhl, velmar_oracle::sinh_exact, -0.5, 0.5));
+    static const double large_cosh_ulps = platform_ulps(_coshl, velmar_oracle::cosh_exact, 60.0, 710.0);
+    const velmar_accuracy::Region &r = *row.region;
+    if (std::strcmp(r.kernel, "_cchshl") == 0)
+        return r.hi <= 0.5 ? std::fmax(bound, small_ulps) : bound + 5.0 * std::fmax(0.0, exp_ulps - 0.5);
+    if (std::strcmp(r.kernel, "_ctansl") == 0 && r.im_hi > 30.0)
+        return std::fmax(bound, large_cosh_ulps);
+    return bound;
+}
+
+class AccuracyBound : public ::testing::TestWithParam<const Row *> {};
+
+TEST_P(AccuracyBound, HoldsUnderRandomAndTargetedSearch)
+{
+    const Row &row = *GetParam();
+    const Bound *b = velmar_accuracy::bound_for(row, bounds());
+    ASSERT_NE(b, nullptr) << row.id << " has no line in the table of bounds";
+    if (std::isinf(b->ulp)) {
+        EXPECT_NE(row.unbounded, nullptr) << row.id << ": a bounded row needs a finite bound";
+        return;
+    }
+    velmar_accuracy::Result r = velmar_accuracy::measure(row, SAMPLES, SEED);
+    EXPECT_LE(r.max_ulps, bound_for_platform(row, b->ulp)) << row.id << ": worst at " << std::hexfloat << r.worst.re
+                                  << " + " << r.worst.im << "i";
+}
+
+std::string test_name(const ::testing::TestParamInfo<const Row *> &info)
+{
+    std::string s;
+    for (char ch : info.param->id)
+        s += ch == '+' ? std::string("p") : ch == '-' ? std::string("m")
+             : std::isalnum(static_cast<unsigned char>(ch)) ? std::string(1, ch)
+                                                            : std::string("_");
     return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AccuracyBound, ::testing::ValuesIn(BOUNDS), test_name);
+INSTANTIATE_TEST_SUITE_P(Rows, AccuracyBound, ::testing::ValuesIn(all_rows()), test_name);
 
-TEST(AccuracyBounds, EveryRowOfTheTableHasABound)
+TEST(AccuracyBounds, TableHasOneLinePerRowInOrder)
 {
-    std::set<std::string> bounded;
-    for (const Bound &b : BOUNDS)
-        bounded.insert(b.id);
-    for (const std::string &id : velmar_accuracy::row_ids())
-        EXPECT_EQ(bounded.count(id), 1u) << id;
-    EXPECT_EQ(bounded.size(), velmar_accuracy::row_ids().size());
+    const std::vector<Row> &rows = velmar_accuracy::rows();
+    ASSERT_EQ(bounds().size(), rows.size()) << "regenerate with scripts/accuracy-bounds";
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        EXPECT_EQ(velmar_accuracy::bound_for(rows[k], bounds()), &bounds()[k]) << rows[k].id;
+}
+
+// The README's table, between its two marker lines, is the table of
+// bounds as --bounds-markdown writes it.
+TEST(AccuracyBounds, ReadmeRowsMatchTheTable)
+{
+    std::istringstream in(read_file(VELMAR_README));
+    std::vector<std::string> readme;
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("<!-- accuracy bounds", 0) == 0) {
+            inside = line.find("end") == std::string::npos;
+            continue;
+        }
+        if (inside)
+            readme.push_back(line);
+    }
+    std::vector<std::string> want = velmar_accuracy::markdown_rows(bounds());
+    ASSERT_EQ(readme.size(), want.size()) << "regenerate with scripts/accuracy-bounds";
+    for (std::size_t k = 0; k < want.size(); ++k)
+        EXPECT_EQ(readme[k], want[k]);
+}
+
+// Every finite argument lies in exactly one region of its kernel: the
+// region edges, their neighbours on both sides, and random bit patterns.
+TEST(AccuracyRegions, TileEveryKernelsDomain)
+{
+    const auto &regions = velmar_accuracy::regions();
+    std::vector<double> probes = {0.0, DBL_MAX, DBL_MIN, 0x1p-1074};
+    for (const auto &r : regions)
+        for (double e : {r.lo, r.hi, r.im_lo, r.im_hi})
+            if (std::isfinite(e))
+                for (double v : {e, std::nextafter(e, 0.0), std::nextafter(e, INFINITY)})
+                    if (std::isfinite(v))
+                        probes.push_back(v);
+    velmar_accuracy::Rng g(SEED);
+    for (int k = 0; k < 2000; ++k) {
+        std::uint64_t u = static_cast<std::uint64_t>(g.below(UINT64_MAX)) & 0x7fffffffffffffffu;
+        double v;
+        std::memcpy(&v, &u, sizeof v);
+        if (std::isfinite(v))
+            probes.push_back(v);
+    }
+    for (const char *kernel : {"_cchshl", "_redupil", "_ctansl"}) {
+        bool complex = std::strcmp(kernel, "_ctansl") == 0;
+        for (double re : probes) {
+            for (double sign : {1.0, -1.0}) {
+                for (std::size_t k = 0; k < (complex ? probes.size() : 1); k += complex ? 7 : 1) {
+                    Arg a{sign * re, complex ? probes[k] : 0.0};
+                    int holders = 0;
+                    for (const auto &r : regions)
+                        holders += std::strcmp(r.kernel, kernel) == 0 && holds(r, a);
+                    EXPECT_EQ(holders, 1) << kernel << " " << std::hexfloat << a.re << " "
+                                          << a.im;
+                }
+            }
+        }
+    }
+}
+
+// The figures the README and the header quote.
+TEST(AccuracyFigures, ReductionIsHighForPositiveMultiples)
+{
+    // 3 - DP1 lies above 3 - pi: the three constants fall short of pi.
+    velmar_oracle::Exact e;
+    velmar_oracle::reduced_exact(e, 3.0, 1.0);
+    EXPECT_GT(_redupil(3.0), e.nearest());
+    EXPECT_EQ(e.ulps(_redupil(3.0)), e.ulps(3.0 - 0x1.921fb54442d18p+1));
+    EXPECT_NEAR(e.ulps(_redupil(3.0)), 4.4, 0.05);
+    velmar_oracle::reduced_exact(e, -3.0, -1.0);
+    EXPECT_LT(_redupil(-3.0), e.nearest());
+    // 1e6 - 318310 pi: the product t*DP1 is kept exact, the shortfall of
+    // the constants is not.
+    velmar_oracle::reduced_exact(e, 1e6, 318310.0);
+    EXPECT_NEAR(e.ulps(_redupil(1e6)), 7.0e5, 0.05e5);
+}
+
+TEST(AccuracyFigures, TanPoleGivesTheSquareOfTheShortfall)
+{
+    const double half_pi = 0x1.921fb54442d18p+0;  // 1.5707963267948966
+    double d = _ctansl(velmar_complex{half_pi, 0.0});
+    velmar_oracle::Exact e;
+    velmar_oracle::tan_denominator_exact(e, half_pi, 0.0);
+    EXPECT_NEAR(d, 1.389e-38, 0.001e-38);
+    EXPECT_NEAR(e.nearest(), 7.5e-33, 0.05e-33);
+    EXPECT_NEAR(e.nearest() / d, 5.4e5, 0.05e5);
+}
+
+// The identity 2 (sinh^2 y + cos^2 x | sin^2 x) with the C library's
+// functions, which the README sets beside the kernel: within a few ulps of
+// the true denominator everywhere (4.2 with glibc; 8 leaves room for other
+// C libraries).
+TEST(AccuracyFigures, IdentityStaysWithinAFewUlps)
+{
+    for (const Row &row : velmar_accuracy::rows()) {
+        if (std::strcmp(row.quantity, "denominator") != 0 || std::strcmp(row.against, "true") != 0)
+            continue;
+        velmar_accuracy::Result r = velmar_accuracy::measure(row, 2000, SEED);
+        EXPECT_LE(r.identity_max, 8.0) << row.id;
+    }
+}
+
+// Beyond 2^52 pi the reduced value leaves [-3pi/2, 3pi/2]: NaN and
+// negative results come out of finite arguments.  -inf does not: once a
+// power of the reduced value overflows, the next first term is +inf and the
+// sum NaN.
+TEST(AccuracyFigures, HugeRealPartsGiveNaNAndNegativeValues)
+{
+    EXPECT_TRUE(std::isnan(_ctansl(velmar_complex{1e18, 0.0})));
+    velmar_accuracy::Rng g(SEED);
+    int nan = 0, minus_inf = 0, negative = 0;
+    for (int k = 0; k < 20000; ++k) {
+        double d = _ctansl(velmar_complex{g.log_uniform(1.5e16, 3e19), g.uniform(0.0, 2.0)});
+        nan += std::isnan(d);
+        minus_inf += std::isinf(d) && d < 0;
+        negative += std::isfinite(d) && d < 0;
+    }
+    EXPECT_GT(nan, 0);
+    EXPECT_EQ(minus_inf, 0);
+    EXPECT_GT(negative, 0);
+}
+
+// Below 1.4e16 the error against the true denominator is the shortfall of
+// the reduction, |n| * 1.2230e-16 at most, plus the series' own rounding.
+TEST(AccuracyFigures, TrueDenominatorErrorIsTheShortfallTimesTheMultiple)
+{
+    constexpr double SHORTFALL = 1.2229800505636490e-16;
+    velmar_accuracy::Rng g(SEED);
+    for (int k = 0; k < 5000; ++k) {
+        Arg a{g.log_uniform(1e-3, 1e8), g.uniform(0.0, 10.0)};
+        velmar_oracle::Exact e;
+        velmar_accuracy::Denominators d = velmar_accuracy::true_denominator(e, a);
+        double n = velmar_accuracy::multiple_of(2 * a.re);
+        double err = std::fabs(d.kernel - e.nearest());
+        EXPECT_LE(err, std::fabs(n) * SHORTFALL * 1.001 + 60 * DBL_EPSILON * e.nearest())
+            << std::hexfloat << a.re << " " << a.im;
+    }
 }
 
 // The error measure itself: ulps of the exact value at both sides of a

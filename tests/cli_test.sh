@@ -39,7 +39,16 @@ expect_out "--help" "nan(N)"
 
 # Every accepted number form, read by redupil, which returns zeros,
 # infinities and NaNs (payload and sign included) as they are.  ARG BITS.
+# Where the processor's arithmetic gives its default NaN for every NaN
+# operand (RISC-V), no NaN comes back as it went in: there a NaN's bits
+# are the default NaN's.
+if $velmar redupil 'nan(123)' | grep -q 0x7FF8000000000000; then
+    default_nan=0x7FF8000000000000
+else
+    default_nan=
+fi
 while read -r arg bits; do
+    case $default_nan:$arg in 0x*:*[nN][aA][nN]*) bits=$default_nan ;; esac
     expect_out "redupil $arg" "$bits"
 done <<'END'
 0x1.8p+1                 0xBFC21FB54442D180
@@ -101,6 +110,34 @@ nan(2251799813685248)
 --3
 END
 
+# velmar accuracy: the table of bounds as CSV, read back as the README's
+# rows; a bad option combination (exit 2) and an unreadable table (exit 1).
+# A velmar built without MPFR (as in a cross build) has no accuracy
+# command: one line that says so, exit 2.
+if $velmar accuracy --help 2>&1 >/dev/null | grep -q 'needs MPFR'; then
+    no_accuracy=1
+else
+    no_accuracy=0
+fi
+if [ $no_accuracy = 1 ]; then
+    "$velmar" accuracy --samples 1 >"$out" 2>"$err"
+    [ $? -eq 2 ] && [ ! -s "$out" ] && [ "$(wc -l <"$err")" -eq 1 ] ||
+        { echo "FAIL: accuracy without MPFR"; cat "$out" "$err"; fails=$((fails + 1)); }
+else
+    csv=$(mktemp)
+    if ! "$velmar" accuracy --bounds --samples 20 >"$csv" 2>"$err" ||
+        [ "$(head -1 "$csv")" != "kernel,quantity,against,sign,lo,hi,im_lo,im_hi,bound_ulp" ] ||
+        ! "$velmar" accuracy --bounds-markdown "$csv" >"$out" ||
+        ! grep -q '^| `_ctansl` | denominator | definition | +- | \[0, 1\] | \[0, 1\] | ' "$out"; then
+        echo "FAIL: accuracy --bounds, --bounds-markdown:"; cat "$csv" "$out" "$err"; fails=$((fails + 1))
+    fi
+    rm -f "$csv"
+    "$velmar" accuracy --bounds --svg map.svg >"$out" 2>"$err"
+    [ $? -eq 2 ] && grep -q "bounds alone" "$err" || { echo "FAIL: accuracy --bounds --svg"; fails=$((fails + 1)); }
+    "$velmar" accuracy --bounds-markdown /nonexistent/bounds.csv >"$out" 2>"$err"
+    [ $? -eq 1 ] && grep -q "cannot read" "$err" || { echo "FAIL: accuracy --bounds-markdown missing file"; fails=$((fails + 1)); }
+fi
+
 # No command at all: the usage on stderr, exit 2.
 "$velmar" >"$out" 2>"$err"
 [ $? -eq 2 ] && grep -q usage "$err" || { echo "FAIL: no arguments"; fails=$((fails + 1)); }
@@ -109,6 +146,7 @@ END
 # exit 1 and one line on stderr, for every command.  ARGS.
 if [ -w /dev/full ]; then
     while read -r args; do
+        case $no_accuracy:$args in 1:accuracy*) continue ;; esac
         # shellcheck disable=SC2086
         $velmar $args >/dev/full 2>"$err"
         rc=$?

@@ -8,7 +8,9 @@
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
+#ifdef VELMAR_HAVE_MPFR
 #include "velmar_oracle.h"
+#endif
 
 #include <cerrno>
 #include <cfenv>
@@ -35,14 +37,6 @@ using velmar_bits::hex;
 constexpr std::uint64_t QNAN = 0x7FF8000000000000;
 constexpr std::uint64_t PINF = 0x7FF0000000000000;
 constexpr std::uint64_t NINF = 0xFFF0000000000000;
-
-using velmar_oracle::Exact;
-
-// cosh(2|im|) - cos(_redupil(2|re|)): what the series sums, exactly.
-void ctansl_exact(Exact &e, double re, double im)
-{
-    velmar_oracle::series_definition_exact(e, im, _redupil(std::fabs(re + re)));
-}
 
 double ctansl(double re, double im)
 {
@@ -77,56 +71,6 @@ TEST(Cchshl, ResultBits)
         _cchshl(from_bits(k.x), &c, &s);
         EXPECT_TRUE(same_bits(c, from_bits(k.c))) << "cosh " << hex(from_bits(k.x));
         EXPECT_TRUE(same_bits(s, from_bits(k.s))) << "sinh " << hex(from_bits(k.x));
-    }
-}
-
-TEST(Cchshl, BranchEdgeUsesPlatformFunctionsUpToHalf)
-{
-    // Both sides of |x| = 0.5 agree with cosh and sinh within an ulp, and
-    // exactly 0.5 is the platform's own value.
-    for (double x : {0.5, -0.5}) {
-        double c, s;
-        _cchshl(x, &c, &s);
-        EXPECT_TRUE(same_bits(c, std::cosh(x)));
-        EXPECT_TRUE(same_bits(s, std::sinh(x)));
-    }
-    for (double x : {std::nextafter(0.5, 1.0), std::nextafter(-0.5, -1.0)}) {
-        Exact ec, es;
-        double c, s;
-        _cchshl(x, &c, &s);
-        velmar_oracle::cosh_exact(ec, x);
-        velmar_oracle::sinh_exact(es, x);
-        EXPECT_LE(ec.ulps(c), 1.0);
-        EXPECT_LE(es.ulps(s), 1.0);
-    }
-}
-
-// Above 709.78 e^x overflows but cosh x and sinh x do not until 710.4759:
-// within 2 ulp there, and +inf from exactly where the true values overflow.
-TEST(Cchshl, FiniteWhereExponentialOverflows)
-{
-    const double lo = 0x1.62e42fefa39efp+9;    // 709.782712893384, largest finite e^x
-    const double last = 0x1.633ce8fb9f87dp+9;  // 710.4758600739439, largest finite cosh x
-    std::mt19937_64 gen(20261222);
-    std::uniform_real_distribution<double> dist(lo, last);
-    double worst = 0;
-    for (int i = 0; i < 20000; ++i) {
-        double x = i == 0 ? std::nextafter(lo, 800.0) : i == 1 ? 710.0 : i == 2 ? last : dist(gen);
-        double c, s;
-        _cchshl(x, &c, &s);
-        Exact ec, es;
-        velmar_oracle::cosh_exact(ec, x);
-        velmar_oracle::sinh_exact(es, x);
-        ASSERT_TRUE(std::isfinite(c)) << "x = " << hex(x);
-        worst = std::fmax(worst, std::fmax(ec.ulps(c), es.ulps(s)));
-    }
-    EXPECT_LE(worst, 2.0);
-
-    for (double x : {std::nextafter(last, 800.0), 711.0, DBL_MAX}) {
-        double c, s;
-        _cchshl(x, &c, &s);
-        EXPECT_TRUE(same_bits(c, from_bits(PINF))) << hex(x);
-        EXPECT_TRUE(same_bits(s, from_bits(PINF))) << hex(x);
     }
 }
 
@@ -189,37 +133,6 @@ TEST(Redupil, ResultBits)
         EXPECT_TRUE(same_bits(_redupil(from_bits(k.x)), from_bits(k.r))) << "x = " << hex(from_bits(k.x));
 }
 
-// Quotients that a 64-bit integer cannot hold are whole numbers already:
-// the result is x less that multiple of DP1 + DP2 + DP3, and no invalid
-// flag is raised on the way.
-TEST(Redupil, QuotientsBeyondInt64)
-{
-    const std::uint64_t cases[] = {
-        0x43F921FB54442D17,  // the largest x whose multiple fits
-        0x43F921FB54442D18,  // 2^63 * DP1
-        0xC3F921FB54442D18,  // -2^63 * DP1, still fits
-        0xC3F921FB54442D19,
-        0x4415AF1D78B58C40,  // 1e20
-        0x7E37E43C8800759C,  // 1e300
-        0x7FEFFFFFFFFFFFFF,  // DBL_MAX
-        0xFFEFFFFFFFFFFFFF,
-    };
-    const double dp1 = 0x1.921fb54442d18p+1;  // the double nearest pi
-    for (std::uint64_t u : cases) {
-        volatile double x = from_bits(u);
-        std::feclearexcept(FE_ALL_EXCEPT);
-        double r = _redupil(x);
-        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << hex(x);
-        ASSERT_TRUE(std::isfinite(r)) << hex(x);
-
-        double t = x / dp1;  // whole: the multiple as the division rounded it
-        Exact exact;
-        velmar_oracle::reduced_by_constants_exact(exact, x, t);
-        // Three roundings, each of at most half an ulp of its partial result.
-        EXPECT_LE(exact.ulps(r), 2.0) << hex(x) << " -> " << hex(r);
-    }
-}
-
 TEST(Redupil, QuietNaNAndInfinitiesRaiseNothing)
 {
     for (std::uint64_t u : {QNAN, PINF, NINF, std::uint64_t{0xFFF8000000000001}}) {
@@ -271,61 +184,6 @@ TEST(Ctansl, DependsOnlyOnMagnitudes)
         EXPECT_TRUE(same_bits(ctansl(z[0], -z[1]), d));
         EXPECT_TRUE(same_bits(ctansl(-z[0], -z[1]), d));
     }
-}
-
-// Where the squares of the reduced real part and the imaginary part are
-// equal, every second term is zero; the sum must still run to convergence.
-TEST(Ctansl, DiagonalSumsToConvergence)
-{
-    const double zs[][2] = {
-        {0.1, 0.1}, {0.7, 0.7}, {-0.25, 0.25}, {0.5, -0.5}, {1e-3, 1e-3},
-        {0.7, 0.7000000000000001},  // one ulp apart: the powers meet after rounding
-    };
-    for (const auto &z : zs) {
-        Exact exact;
-        ctansl_exact(exact, z[0], z[1]);
-        EXPECT_LE(exact.ulps(ctansl(z[0], z[1])), 2.0) << z[0] << " + " << z[1] << "i";
-    }
-    EXPECT_TRUE(same_bits(ctansl(0.1, 0.1), from_bits(0x3FA47AE73EC7ABF9)));
-}
-
-// 172! overflows in pass 43; for |Im z| from 30.98 to 34.18 the powers
-// overflow there too.  The overflowed term is left out, the sum is finite,
-// and as accurate as the series is at its neighbours: some 86 rounded
-// running products put it within about 25 ulp for |Im z| from 20 to 31.
-TEST(Ctansl, LastPassFactorialOverflow)
-{
-    const std::uint64_t ims[] = {
-        0x403EFC1B51CE100A,  // 30.984791863258614
-        0x4040000000000000,  // 32
-        0x4040F5C28F5C28F6,  // 33.92
-        0x404117849964587A,  // 34.18373410606087
-    };
-    for (std::uint64_t u : ims) {
-        double im = from_bits(u);
-        double d = ctansl(0.0, im);
-        Exact exact;
-        ctansl_exact(exact, 0.0, im);
-        EXPECT_LE(exact.ulps(d), 32.0) << hex(im) << " -> " << hex(d);
-    }
-}
-
-// Once the powers of (2 Im z)^2 overflow, cos r is far below the rounding
-// of cosh(2 Im z), which is the result, up to its own overflow; the
-// platform's cosh is within about an ulp.
-TEST(Ctansl, LargeImaginaryPart)
-{
-    const double ims[] = {34.183734106060875, 40.0, 100.0, 300.0, 355.2};
-    for (double im : ims) {
-        for (double re : {0.0, 0.75, 1e6}) {
-            double d = ctansl(re, im);
-            Exact exact;
-            ctansl_exact(exact, re, im);
-            EXPECT_LE(exact.ulps(d), 2.0) << re << " + " << im << "i -> " << hex(d);
-        }
-    }
-    EXPECT_TRUE(same_bits(ctansl(0.0, 355.3), from_bits(PINF)));
-    EXPECT_TRUE(same_bits(ctansl(0.0, DBL_MAX), from_bits(PINF)));
 }
 
 // The series as the loop was first written: it stops when the second term
@@ -394,5 +252,170 @@ TEST(Kernels, ErrnoUntouchedByReductionAndSeries)
         (void)ctansl(z[0], z[1]);
     EXPECT_EQ(errno, 12345);
 }
+
+// ---- Against MPFR --------------------------------------------------------
+//
+// Where a result is defined by its mathematical value rather than its bits.
+// Built where MPFR is (not in the cross builds: their targets have none).
+
+#ifdef VELMAR_HAVE_MPFR
+
+using velmar_oracle::Exact;
+
+// cosh(2|im|) - cos(_redupil(2|re|)): what the series sums, exactly.
+void ctansl_exact(Exact &e, double re, double im)
+{
+    velmar_oracle::series_definition_exact(e, im, _redupil(std::fabs(re + re)));
+}
+
+TEST(Cchshl, BranchEdgeUsesPlatformFunctionsUpToHalf)
+{
+    // Both sides of |x| = 0.5 agree with cosh and sinh within an ulp, and
+    // exactly 0.5 is the platform's own value.
+    for (double x : {0.5, -0.5}) {
+        double c, s;
+        _cchshl(x, &c, &s);
+        EXPECT_TRUE(same_bits(c, std::cosh(x)));
+        EXPECT_TRUE(same_bits(s, std::sinh(x)));
+    }
+    for (double x : {std::nextafter(0.5, 1.0), std::nextafter(-0.5, -1.0)}) {
+        Exact ec, es;
+        double c, s;
+        _cchshl(x, &c, &s);
+        velmar_oracle::cosh_exact(ec, x);
+        velmar_oracle::sinh_exact(es, x);
+        EXPECT_LE(ec.ulps(c), 1.0);
+        EXPECT_LE(es.ulps(s), 1.0);
+    }
+}
+
+// The exponential the kernels call, the platform's or the forward to exp.
+extern "C" double _expl(double);
+
+// Above 709.78 e^x overflows but cosh x and sinh x do not until 710.4759:
+// within 2 ulp there, and +inf from exactly where the true values overflow.
+// The 2 ulp hold for an exponential within half an ulp.  Each ulp that
+// e^(x/2) as _expl gives it is further off adds up to 4 ulp to its square
+// (twice the relative error, and an ulp is 2^-53 to 2^-52 of a value), so
+// the bound grows by that much over the worst _expl seen here (i386 glibc's
+// exp is about 0.6 ulp off).
+TEST(Cchshl, FiniteWhereExponentialOverflows)
+{
+    const double lo = 0x1.62e42fefa39efp+9;    // 709.782712893384, largest finite e^x
+    const double last = 0x1.633ce8fb9f87dp+9;  // 710.4758600739439, largest finite cosh x
+    std::mt19937_64 gen(20261222);
+    std::uniform_real_distribution<double> dist(lo, last);
+    double worst = 0;
+    double exp_worst = 0;
+    for (int i = 0; i < 20000; ++i) {
+        double x = i == 0 ? std::nextafter(lo, 800.0) : i == 1 ? 710.0 : i == 2 ? last : dist(gen);
+        double c, s;
+        _cchshl(x, &c, &s);
+        Exact ec, es, eh;
+        velmar_oracle::cosh_exact(ec, x);
+        velmar_oracle::sinh_exact(es, x);
+        ASSERT_TRUE(std::isfinite(c)) << "x = " << hex(x);
+        worst = std::fmax(worst, std::fmax(ec.ulps(c), es.ulps(s)));
+        mpfr_set_d(eh.v, x * 0.5, MPFR_RNDN);
+        mpfr_exp(eh.v, eh.v, MPFR_RNDN);
+        exp_worst = std::fmax(exp_worst, eh.ulps(_expl(x * 0.5)));
+    }
+    EXPECT_LE(worst, 2.0 + 4.0 * std::fmax(0.0, exp_worst - 0.5)) << "_expl up to " << exp_worst << " ulp";
+
+    for (double x : {std::nextafter(last, 800.0), 711.0, DBL_MAX}) {
+        double c, s;
+        _cchshl(x, &c, &s);
+        EXPECT_TRUE(same_bits(c, from_bits(PINF))) << hex(x);
+        EXPECT_TRUE(same_bits(s, from_bits(PINF))) << hex(x);
+    }
+}
+
+// Quotients that a 64-bit integer cannot hold are whole numbers already:
+// the result is x less that multiple of DP1 + DP2 + DP3, and no invalid
+// flag is raised on the way.
+TEST(Redupil, QuotientsBeyondInt64)
+{
+    const std::uint64_t cases[] = {
+        0x43F921FB54442D17,  // the largest x whose multiple fits
+        0x43F921FB54442D18,  // 2^63 * DP1
+        0xC3F921FB54442D18,  // -2^63 * DP1, still fits
+        0xC3F921FB54442D19,
+        0x4415AF1D78B58C40,  // 1e20
+        0x7E37E43C8800759C,  // 1e300
+        0x7FEFFFFFFFFFFFFF,  // DBL_MAX
+        0xFFEFFFFFFFFFFFFF,
+    };
+    const double dp1 = 0x1.921fb54442d18p+1;  // the double nearest pi
+    for (std::uint64_t u : cases) {
+        volatile double x = from_bits(u);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        double r = _redupil(x);
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << hex(x);
+        ASSERT_TRUE(std::isfinite(r)) << hex(x);
+
+        double t = x / dp1;  // whole: the multiple as the division rounded it
+        Exact exact;
+        velmar_oracle::reduced_by_constants_exact(exact, x, t);
+        // Three roundings, each of at most half an ulp of its partial result.
+        EXPECT_LE(exact.ulps(r), 2.0) << hex(x) << " -> " << hex(r);
+    }
+}
+
+// Where the squares of the reduced real part and the imaginary part are
+// equal, every second term is zero; the sum must still run to convergence.
+TEST(Ctansl, DiagonalSumsToConvergence)
+{
+    const double zs[][2] = {
+        {0.1, 0.1}, {0.7, 0.7}, {-0.25, 0.25}, {0.5, -0.5}, {1e-3, 1e-3},
+        {0.7, 0.7000000000000001},  // one ulp apart: the powers meet after rounding
+    };
+    for (const auto &z : zs) {
+        Exact exact;
+        ctansl_exact(exact, z[0], z[1]);
+        EXPECT_LE(exact.ulps(ctansl(z[0], z[1])), 2.0) << z[0] << " + " << z[1] << "i";
+    }
+    EXPECT_TRUE(same_bits(ctansl(0.1, 0.1), from_bits(0x3FA47AE73EC7ABF9)));
+}
+
+// 172! overflows in pass 43; for |Im z| from 30.98 to 34.18 the powers
+// overflow there too.  The overflowed term is left out, the sum is finite,
+// and as accurate as the series is at its neighbours: some 86 rounded
+// running products put it within about 25 ulp for |Im z| from 20 to 31.
+TEST(Ctansl, LastPassFactorialOverflow)
+{
+    const std::uint64_t ims[] = {
+        0x403EFC1B51CE100A,  // 30.984791863258614
+        0x4040000000000000,  // 32
+        0x4040F5C28F5C28F6,  // 33.92
+        0x404117849964587A,  // 34.18373410606087
+    };
+    for (std::uint64_t u : ims) {
+        double im = from_bits(u);
+        double d = ctansl(0.0, im);
+        Exact exact;
+        ctansl_exact(exact, 0.0, im);
+        EXPECT_LE(exact.ulps(d), 32.0) << hex(im) << " -> " << hex(d);
+    }
+}
+
+// Once the powers of (2 Im z)^2 overflow, cos r is far below the rounding
+// of cosh(2 Im z), which is the result, up to its own overflow; the
+// platform's cosh is within about an ulp.
+TEST(Ctansl, LargeImaginaryPart)
+{
+    const double ims[] = {34.183734106060875, 40.0, 100.0, 300.0, 355.2};
+    for (double im : ims) {
+        for (double re : {0.0, 0.75, 1e6}) {
+            double d = ctansl(re, im);
+            Exact exact;
+            ctansl_exact(exact, re, im);
+            EXPECT_LE(exact.ulps(d), 2.0) << re << " + " << im << "i -> " << hex(d);
+        }
+    }
+    EXPECT_TRUE(same_bits(ctansl(0.0, 355.3), from_bits(PINF)));
+    EXPECT_TRUE(same_bits(ctansl(0.0, DBL_MAX), from_bits(PINF)));
+}
+
+#endif  // VELMAR_HAVE_MPFR
 
 }  // namespace

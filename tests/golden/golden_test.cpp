@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -422,11 +421,17 @@ std::uint64_t seed_of(const char *name)
     return h;
 }
 
+// digests.txt as the build found it, compiled in: the test binary needs
+// no source tree, and runs as it is on another machine.
+const char DIGESTS_TXT[] =
+#include "golden_digests.inc"
+    ;
+
 // The recorded digests: lines "KERNEL REGION DIGEST".
 std::map<std::string, std::string> recorded()
 {
     std::map<std::string, std::string> m;
-    std::ifstream in(VELMAR_GOLDEN_DIGESTS);
+    std::istringstream in(DIGESTS_TXT);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
@@ -444,7 +449,7 @@ template <typename Kernel>
 void check(const char *kernel_name, const std::vector<Region> &regions, Kernel kernel)
 {
     const std::map<std::string, std::string> want = recorded();
-    ASSERT_FALSE(want.empty()) << "no digests in " << VELMAR_GOLDEN_DIGESTS;
+    ASSERT_FALSE(want.empty()) << "no digests in digests.txt";
     for (const Region &r : regions) {
         SplitMix64 g{seed_of(r.name)};
         Digest d;

@@ -5,13 +5,16 @@
 //   velmar redupil X       X less a multiple of pi
 //   velmar ctansl RE IM    the tan/cot denominator series of RE + IM i
 //   velmar demo            the kernels on a set of telling arguments
-//   velmar accuracy [...]  the kernels measured against MPFR (accuracy.cpp)
+//   velmar accuracy [...]  the kernels measured against MPFR (accuracy.cpp;
+//                          a build without MPFR says so and exits with 2)
 //
 // Every number is printed as the shortest decimal that reads back to it and
 // as its 64-bit pattern.  Bad input: one line on stderr, exit status 2.
 // Output that standard output did not take: one line on stderr, status 1.
 
+#ifdef VELMAR_HAVE_MPFR
 #include "accuracy.h"
+#endif
 #include "double_bits.h"
 #include "velmar_subrl.h"
 
@@ -255,14 +258,18 @@ int demo()
         {"cchshl 0.5: the branch edge, the platform's cosh and sinh", 'c', 0.5, 0},
         {"cchshl -inf: cosh +inf, sinh -inf", 'c', -inf, 0},
         {"cchshl 710: finite although e^710 overflows (was +inf)", 'c', 710.0, 0},
-        {"redupil 3: multiple 1", 'r', 3.0, 0},
+        {"redupil 3: multiple 1, 3 - DP1 (4 ulp above the double nearest 3 - pi)", 'r', 3.0, 0},
         {"redupil 7.853981633974483: quotient 2.5, rounded away from zero to 3", 'r',
          7.853981633974483, 0},
-        {"redupil 1e6: multiple 318310, exact thanks to fused steps", 'r', 1.0e6, 0},
+        {"redupil 1e6: multiple 318310; the fused steps keep 1e6 - 318310*DP1 exact, the\n"
+         "  constants' shortfall leaves it 7e5 ulp from 1e6 - 318310*pi",
+         'r', 1.0e6, 0},
         {"redupil 3e19: quotient beyond 64-bit integers, taken as it stands", 'r', 3.0e19, 0},
         {"redupil nan: NaN, no invalid flag", 'r', nan, 0},
         {"ctansl 1+1i: an ordinary argument", 't', 1.0, 1.0},
-        {"ctansl 1.5707963267948966: the pole of tan, no cancellation", 't', 1.5707963267948966, 0},
+        {"ctansl 1.5707963267948966: the pole of tan; the reduction's shortfall leaves\n"
+         "  1.389e-38 where the denominator is 7.5e-33 (relative error about 1)",
+         't', 1.5707963267948966, 0},
         {"ctansl 0: the pole of cot", 't', 0.0, 0.0},
         {"ctansl 0.1+0.1i: the diagonal (was 0.04000000000000001)", 't', 0.1, 0.1},
         {"ctansl 32i: the factorial overflows in the last pass (was NaN)", 't', 0.0, 32.0},
@@ -338,8 +345,14 @@ int run(int argc, char **argv)
         need_args(cmd, nargs, 0, "");
         return demo();
     }
-    if (std::strcmp(cmd, "accuracy") == 0)
+    if (std::strcmp(cmd, "accuracy") == 0) {
+#ifdef VELMAR_HAVE_MPFR
         return velmar_accuracy::accuracy_command(nargs, args);
+#else
+        fail("accuracy needs MPFR, and this velmar was built without it "
+             "(install libmpfr-dev and build again)");
+#endif
+    }
     fail("unknown command '" + shown(cmd) + "' (see velmar --help)");
 }
 

@@ -102,10 +102,14 @@ static inline bool abs_greater(double a, double b)
 // It is read off the same rounding 2^512 lower, where nothing overflows:
 // SCALED_DBL_MAX plus half its ulp is a tie between it and 2^512, which
 // goes up to the even 2^512 rounding to nearest or upward, and stays
-// rounding down or toward zero.
+// rounding down or toward zero.  The half ulp is read through a volatile,
+// so the sum is made at run time in the caller's mode: a compiler that
+// does not honour -frounding-math on its target (Clang 14 on aarch64 and
+// riscv64) would otherwise fold it rounding to nearest.
 static inline double overflow_value()
 {
-    double s = SCALED_DBL_MAX + SCALED_HALF_ULP;
+    volatile double half_ulp = SCALED_HALF_ULP;
+    double s = SCALED_DBL_MAX + half_ulp;
     return s == 0x1p+512 ? std::numeric_limits<double>::infinity() : DBL_MAX;
 }
 
@@ -289,8 +293,9 @@ static inline double ctansl(velmar_complex z)
 // (flattened, so that the whole kernel, not a call to the generic one, is
 // built that way), and
 // the loader binds each name once, through its resolver, to the build the
-// processor can run; in the generic build std::fma is a call into the C
-// library.  Both give the same bits: a fused multiply-add has exactly one
+// processor can run; in the generic build for x86 std::fma is a call into
+// the C library (other targets have the instruction in their base set and
+// use it).  Both give the same bits: a fused multiply-add has exactly one
 // correctly rounded result, however it is computed.
 #if defined(VELMAR_FMA_DISPATCH)
 

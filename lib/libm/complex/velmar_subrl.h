@@ -35,13 +35,22 @@ typedef double _Complex velmar_complex;
 #endif
 
 /*
+ * The accuracy figures below were measured against MPFR by `velmar accuracy`
+ * (a seeded random draw and a targeted search per region); the README's
+ * accuracy table has every bound, and tests/accuracy_bounds.csv holds them.
+ */
+
+/*
  * cosh x into *c and sinh x into *s.  c and s must be valid; when they are
  * the same object it ends up holding sinh x for |x| <= 0.5 and cosh x above.
- * |x| <= 0.5: the platform's cosh and sinh.  Otherwise one exponential:
- * (e^x +- e^-x)/2, within about 2.5 ulp up to |x| = 20 and 4 ulp beyond;
- * below -708.4, where e^x is subnormal, within 10 ulp.  Above 709.78
- * (where e^x overflows) within 2 ulp, +inf only beyond 710.4759 where
- * cosh overflows.
+ * |x| <= 0.5: the platform's cosh and sinh.  Otherwise one exponential of x
+ * itself: (e^x +- e^-x)/2, within 2.4 ulp for x > 0.5 (above 709.78, where
+ * e^x overflows, from e^(x/2); +inf only beyond 710.4759, where cosh
+ * overflows).  For x < -0.5 the quotient 0.5/e^x carries the result: within
+ * 2.9 ulp down to -20 (the plain (e^x + e^-x)/2 is more accurate there),
+ * 1.9 ulp down to -708.40 and 11 ulp below, where e^x is subnormal.  So the
+ * results for -x are no mirror of those for x: they differ for about 27% of
+ * arguments, by up to 3 ulp for |x| <= 20 and 9 ulp near -710.
  * NaN -> NaN, NaN; +inf -> +inf, +inf; -inf -> +inf, -inf (division-by-zero
  * flag); x = -0 -> 1, -0.  Overflow beyond |x| = 710.4759, division by
  * zero where e^x is 0, underflow where e^x or e^-x is subnormal.
@@ -51,8 +60,12 @@ VELMAR_API void _cchshl(double x, double *c, double *s);
 /*
  * x - n*pi, n the quotient x/pi rounded half away from zero (for |x/pi|
  * below 2^52, bar +-0.49999999999999994 which get +-1), removed in three
- * fused steps with pi split into three constants whose sum falls short of
- * pi by about 1.22e-16, so the result is low by about n*1.22e-16.
+ * fused steps as x - n*(DP1 + DP2 + DP3): within half an ulp of that up to
+ * |x| = 1e6, 1 ulp beyond (where next to its multiples the last two steps
+ * both round); the first step keeps x - n*DP1 exact up to its one rounding.  The three
+ * constants fall short of pi by 1.2229800505636490e-16, so against
+ * x - n*pi the result is high by n*1.22e-16 for n > 0 and low for n < 0
+ * (3.0 -> 3 - DP1, 4 ulp above the double nearest 3 - pi).
  * Result within about +-pi/2 for moderate x; for |x/pi| from 2^52 up the
  * multiple is the rounded quotient itself, and the result may reach +-1609.
  * +-0 -> +-0, +-inf -> +-inf, NaN -> NaN.  Raises nothing but inexact,
@@ -62,18 +75,31 @@ VELMAR_API double _redupil(double x);
 
 /*
  * The power series of cosh(2|Im z|) - cos r, r = _redupil(2|Re z|):
- * cosh(2 Im z) + cos(2 Re z) (tan denominator) when the removed multiple
+ * cosh(2 Im z) + cos(2 Re z) (tan denominator) when the removed multiple n
  * of pi is odd, cosh(2 Im z) - cos(2 Re z) (cot denominator) when it is
- * even, accurate where the direct formula cancels.  Depends only on |Re z|
- * and |Im z|.  z = 0 -> +0; NaN in either part -> NaN; infinite real part
- * -> NaN; infinite imaginary part with finite real part -> +inf.  Finite
- * up to |Im z| of about 355.2 (where cosh(2 Im z) overflows).  Within a
- * few ulp of cosh(2|Im z|) - cos r for |Im z| <= 1 and above 34, within
- * 40 ulp between, where rounding builds up over the passes.  No useful
- * accuracy for |Re z| above about 1.4e16.  Raises no division by zero, and
- * invalid and overflow only for an infinite or huge (about 3e17 and up)
- * real part or |Im z| >= 2^1023; underflow where a power of the square of a
- * small part is below the normal range.
+ * even.  Depends only on |Re z| and |Im z|.  z = 0 -> +0; NaN in either
+ * part -> NaN; infinite real part -> NaN; infinite imaginary part with
+ * finite real part -> +inf.  Finite up to |Im z| of about 355.2 (where
+ * cosh(2 Im z) overflows).
+ * Against cosh(2|Im z|) - cos r, for |Re z| up to 1.4e16: within 6 ulp for
+ * |Im z| <= 1 and |Re z| <= 1000, 33 ulp for larger |Re z|, 54 ulp for
+ * 1 < |Im z| <= 34 (rounding builds up over the passes, about 43 near
+ * |Im z| = 32.2), 2.4 ulp above.
+ * Against the true denominator the shortfall of the reduction adds up to
+ * |n|*1.22e-16 (about 7.8e-17*|Re z|) absolute: nothing at z = 0, within
+ * 7.4 ulp for |Re z|, |Im z| <= 1, but near the tan poles (2k+1)pi/2 and
+ * the cot poles k*pi, k != 0, the relative error grows like
+ * |n|*1.22e-16/|z - pole| and is about 1 at the pole: z = 1.5707963267948966
+ * gives 1.389e-38 where the denominator is 7.5e-33, so a tan built on it is
+ * 5.4e5 times too large.  For |Im z| > 1 the relative error is up to
+ * 2.8e-17*|Re z|.  Beyond |Re z| of about 1.4e16 the reduced value leaves
+ * [-3pi/2, 3pi/2], and finite arguments give NaN (1e18 -> NaN), +inf and
+ * negative values.  2 (sinh^2 Im z + cos^2 Re z), or sin^2 for cot, with
+ * the C library's functions, is the better choice for those arguments.
+ * Raises no division by zero, and invalid and overflow only for an
+ * infinite or huge (about 3e17 and up) real part or |Im z| >= 2^1023;
+ * underflow where a power of the square of a small part is below the
+ * normal range.
  */
 VELMAR_API double _ctansl(velmar_complex z);
 

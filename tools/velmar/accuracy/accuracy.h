@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// velmar accuracy: the kernels measured against MPFR region by region, by a
+// seeded random draw and a targeted search around its worst arguments,
+// beside the direct binary64 formulas; the table of bounds that the tests
+// and the README share; and the error map of the tan/cot denominator.
+#ifndef VELMAR_ACCURACY_H
+#define VELMAR_ACCURACY_H
+
+#include "regions.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmar_accuracy {
+
+// What one row measured.
+struct Result {
+    const Row *row = nullptr;
+    long count = 0;              // random arguments
+    long searched = 0;           // arguments of the targeted search
+    double random_max = 0;       // largest error in ulps, random draw alone
+    double max_ulps = 0;         // largest error, draw and search
+    double mean_ulps = 0;        // over the random draw
+    double direct_max = NAN;     // the direct formula's, on the random draw
+    double identity_max = NAN;   // the identity's, on the random draw
+    double max_abs = NAN;        // largest absolute error (_redupil)
+    Arg worst{0, 0};             // the argument of the largest error
+};
+
+// Every row over `samples` random arguments drawn from `seed`, then the
+// targeted search.  Rows of one region see the same random arguments.
+Result measure(const Row &row, long samples, std::uint64_t seed);
+
+// One line of the table of bounds (velmar accuracy --bounds).
+struct Bound {
+    std::string kernel, quantity, against, sign;
+    double lo, hi, im_lo, im_hi;  // im_* NaN for _cchshl and _redupil
+    double ulp;                   // +inf where no bound in ulps holds
+};
+
+// The bound of a measured row: the largest error found, times the margin,
+// rounded up to two significant digits; +inf for rows without one.
+Bound bound_of(const Result &r);
+
+// The margin on the largest error found.
+constexpr double BOUND_MARGIN = 1.25;
+
+// The table as CSV, header first; and read back (false on a malformed line).
+std::string bounds_csv(const std::vector<Bound> &bounds);
+bool parse_bounds_csv(const std::string &text, std::vector<Bound> &out, std::string &error);
+
+// The bound that a row of the current table has in `bounds`, or null.
+const Bound *bound_for(const Row &row, const std::vector<Bound> &bounds);
+
+// The README's rows of the table, one Markdown line each.
+std::vector<std::string> markdown_rows(const std::vector<Bound> &bounds);
+
+// The command: args are the words after "accuracy".  Returns the exit status.
+int accuracy_command(int argc, char **argv);
+
+}  // namespace velmar_accuracy
+
+#endif  // VELMAR_ACCURACY_H

@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// velmar accuracy: the options, every row measured, and what is printed or
+// written.
+
+#include "accuracy.h"
+#include "map.h"
+#include "report.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmar_accuracy {
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+constexpr long DEFAULT_SAMPLES = 100000;
+constexpr std::uint64_t DEFAULT_SEED = 1;
+
+const char USAGE[] =
+    "usage: velmar accuracy [--samples N] [--seed S] [--svg FILE] [--csv FILE]\n"
+    "       velmar accuracy --bounds [--samples N] [--seed S]\n"
+    "       velmar accuracy --bounds-markdown FILE\n"
+    "  --bounds           the table of bounds as CSV on stdout, instead of the table\n"
+    "  --bounds-markdown  the README rows of a table of bounds written by --bounds\n";
+
+// A bad command line: the message and the usage on stderr, exit status 2.
+[[noreturn]] void usage_error(const std::string &msg)
+{
+    std::fprintf(stderr, "velmar: accuracy: %s\n%s", msg.c_str(), USAGE);
+    std::exit(EXIT_USAGE);
+}
+
+// The value of option opt as a whole number from 0 to max.
+std::uint64_t unsigned_arg(const char *opt, const char *word, std::uint64_t max)
+{
+    std::uint64_t v = 0;
+    const char *end = word + std::strlen(word);
+    auto r = std::from_chars(word, end, v);
+    if (r.ec != std::errc() || r.ptr != end || *word == '\0' || v > max)
+        usage_error(std::string(opt) + " needs a whole number up to " + std::to_string(max) +
+                    ", got '" + word + "'");
+    return v;
+}
+
+// The README rows of the bounds in the CSV file at path.
+int print_markdown(const char *path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<Bound> bounds;
+    std::string error;
+    if (!in || !parse_bounds_csv(text.str(), bounds, error)) {
+        std::fprintf(stderr, "velmar: accuracy: cannot read %s%s%s\n", path,
+                     error.empty() ? "" : ": ", error.c_str());
+        return 1;
+    }
+    for (const std::string &line : markdown_rows(bounds))
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
+
+struct Options {
+    long samples = DEFAULT_SAMPLES;
+    std::uint64_t seed = DEFAULT_SEED;
+    const char *svg = nullptr;
+    const char *csv = nullptr;
+    const char *markdown = nullptr;
+    bool bounds = false;
+    bool help = false;
+};
+
+Options parse(int argc, char **argv)
+{
+    Options o;
+    for (int i = 0; i < argc; ++i) {
+        std::string opt = argv[i];
+        if (opt == "--help" || opt == "-h") {
+            o.help = true;
+            return o;
+        }
+        if (opt == "--bounds") {
+            o.bounds = true;
+            continue;
+        }
+        if (opt != "--samples" && opt != "--seed" && opt != "--svg" && opt != "--csv" &&
+            opt != "--bounds-markdown")
+            usage_error("unknown option '" + opt + "'");
+        if (i + 1 == argc)
+            usage_error(opt + " needs a value");
+        const char *val = argv[++i];
+        if (opt == "--samples")
+            o.samples = static_cast<long>(unsigned_arg("--samples", val, 100000000));
+        else if (opt == "--seed")
+            o.seed = unsigned_arg("--seed", val, UINT64_MAX);
+        else if (opt == "--svg")
+            o.svg = val;
+        else if (opt == "--csv")
+            o.csv = val;
+        else
+            o.markdown = val;
+    }
+    if (o.samples < 1)
+        usage_error("--samples needs at least 1");
+    if (o.bounds && (o.svg || o.csv || o.markdown))
+        usage_error("--bounds writes the bounds alone");
+    return o;
+}
+
+}  // namespace
+
+// Options, then every row measured (progress on stderr only when it is a
+// terminal), the map when asked for, the table or the bounds, and the files.
+int accuracy_command(int argc, char **argv)
+{
+    Options o = parse(argc, argv);
+    if (o.help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (o.markdown)
+        return print_markdown(o.markdown);
+    // The output files are opened first, so that a bad path fails at once.
+    std::FILE *csv_file = o.csv ? std::fopen(o.csv, "w") : nullptr;
+    std::FILE *svg_file = o.svg ? std::fopen(o.svg, "w") : nullptr;
+    if ((o.csv && !csv_file) || (o.svg && !svg_file)) {
+        std::fprintf(stderr, "velmar: accuracy: cannot write %s\n",
+                     (o.csv && !csv_file) ? o.csv : o.svg);
+        if (csv_file)
+            std::fclose(csv_file);
+        if (svg_file)
+            std::fclose(svg_file);
+        return 1;
+    }
+
+    bool progress = isatty(STDERR_FILENO);
+    std::vector<Result> results;
+    const std::vector<Row> &all = rows();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (progress)
+            std::fprintf(stderr, "\rvelmar accuracy: %zu of %zu, %s\033[K", k + 1, all.size(),
+                         all[k].id.c_str());
+        results.push_back(measure(all[k], o.samples, o.seed));
+    }
+    Map map;
+    if (o.svg)
+        map = error_map(progress);
+    if (progress)
+        std::fprintf(stderr, "\r\033[K");
+
+    if (o.bounds) {
+        std::vector<Bound> bounds;
+        for (const Result &r : results)
+            bounds.push_back(bound_of(r));
+        std::fputs(bounds_csv(bounds).c_str(), stdout);
+        return 0;
+    }
+    print_table(results, o.samples, o.seed);
+    int status = 0;
+    if (o.csv) {
+        if (write_csv(csv_file, results)) {
+            std::printf("\ntable written to %s\n", o.csv);
+        } else {
+            std::fprintf(stderr, "velmar: accuracy: cannot write %s\n", o.csv);
+            status = 1;
+        }
+    }
+    if (o.svg) {
+        if (write_svg(svg_file, map)) {
+            std::printf("%serror map written to %s\n", o.csv ? "" : "\n", o.svg);
+        } else {
+            std::fprintf(stderr, "velmar: accuracy: cannot write %s\n", o.svg);
+            status = 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace velmar_accuracy

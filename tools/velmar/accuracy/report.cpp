@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: MIT
+// The measured rows as a table and as CSV, and the table of bounds: made
+// from the measurements, written and read as CSV, and shown as the README's
+// Markdown rows.
+
+#include "accuracy.h"
+#include "measure.h"
+#include "report.h"
+
+#include "double_bits.h"
+#include "velmar_oracle.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace velmar_accuracy {
+
+using velmar_bits::decimal;
+
+namespace {
+
+constexpr double DBL_TOP = 0x1.fffffffffffffp+1023;  // 1.7976931348623157e308
+
+// An error for the table: two decimals while small, three digits above.
+std::string err_text(double u)
+{
+    char buf[32];
+    if (std::isinf(u))
+        return "inf";
+    if (std::isnan(u))
+        return "-";
+    if (u < 100)
+        std::snprintf(buf, sizeof buf, "%.2f", u);
+    else
+        std::snprintf(buf, sizeof buf, "%.3g", u);
+    return buf;
+}
+
+// The argument of the largest error: x, or re + im i for _ctansl.
+std::string worst_text(const Result &r)
+{
+    const Arg &a = r.worst;
+    if (std::strcmp(r.row->region->kernel, "_ctansl") == 0)
+        return decimal(a.re) + (std::signbit(a.im) ? " - " : " + ") + decimal(std::fabs(a.im)) +
+               "i";
+    return decimal(a.re);
+}
+
+// A bound edge for people: the largest double as "max".
+std::string edge_text(double v) { return v == DBL_TOP ? "max" : decimal(v); }
+
+// lo < |x| <= hi, or 0 <= |x| <= hi, with the edges as edge() writes them.
+std::string interval(double lo, double hi, std::string (*edge)(double))
+{
+    return (lo == 0 ? "[0, " : "(" + edge(lo) + ", ") + edge(hi) + "]";
+}
+
+// An edge in six digits, for the table on the terminal.
+std::string short_edge(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return v == DBL_TOP ? "max" : buf;
+}
+
+std::string interval_text(double lo, double hi) { return interval(lo, hi, edge_text); }
+
+std::string short_interval(double lo, double hi) { return interval(lo, hi, short_edge); }
+
+// An absolute error in three digits.
+std::string abs_text(double a)
+{
+    char buf[32];
+    if (std::isnan(a))
+        return "-";
+    std::snprintf(buf, sizeof buf, "%.3g", a);
+    return buf;
+}
+
+// A bound as the CSV and the README write it: whole numbers and two
+// significant digits as they are, large ones in exponent form.
+std::string bound_text(double b)
+{
+    char buf[32];
+    if (std::isinf(b))
+        return "inf";
+    std::snprintf(buf, sizeof buf, b < 1e6 ? "%g" : "%.1e", b);
+    return buf;
+}
+
+// v rounded up to two significant digits.
+double two_digits_up(double v)
+{
+    if (!(v > 0) || std::isinf(v))
+        return v;
+    double step = std::pow(10.0, std::floor(std::log10(v)) - 1);
+    double b = std::ceil(v / step) * step;
+    return std::strtod(bound_text(b).c_str(), nullptr) < v ? b + step : b;
+}
+
+std::string edge_csv(double v) { return std::isnan(v) ? "" : decimal(v); }
+
+// The CSV fields of one line (no quoting: no field holds a comma).
+std::vector<std::string> fields(const std::string &line)
+{
+    std::vector<std::string> out;
+    std::string f;
+    std::istringstream in(line);
+    while (std::getline(in, f, ','))
+        out.push_back(f);
+    if (!line.empty() && line.back() == ',')
+        out.push_back("");
+    return out;
+}
+
+bool number(const std::string &s, double &v, bool empty_is_nan)
+{
+    if (s.empty()) {
+        v = NAN;
+        return empty_is_nan;
+    }
+    char *end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size();
+}
+
+const char CSV_HEADER[] = "kernel,quantity,against,sign,lo,hi,im_lo,im_hi,bound_ulp";
+
+bool same_edge(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+}  // namespace
+
+Bound bound_of(const Result &r)
+{
+    const Row &row = *r.row;
+    const Region &reg = *row.region;
+    double ulp = row.unbounded ? INFINITY : two_digits_up(r.max_ulps * BOUND_MARGIN);
+    return {reg.kernel, row.quantity, row.against, reg.sign, reg.lo, reg.hi, reg.im_lo, reg.im_hi,
+            std::strtod(bound_text(ulp).c_str(), nullptr)};
+}
+
+std::string bounds_csv(const std::vector<Bound> &bounds)
+{
+    std::string out = std::string(CSV_HEADER) + "\n";
+    for (const Bound &b : bounds)
+        out += b.kernel + "," + b.quantity + "," + b.against + "," + b.sign + "," +
+               edge_csv(b.lo) + "," + edge_csv(b.hi) + "," + edge_csv(b.im_lo) + "," +
+               edge_csv(b.im_hi) + "," + bound_text(b.ulp) + "\n";
+    return out;
+}
+
+bool parse_bounds_csv(const std::string &text, std::vector<Bound> &out, std::string &error)
+{
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != CSV_HEADER) {
+        error = "the first line is not the header " + std::string(CSV_HEADER);
+        return false;
+    }
+    for (int n = 2; std::getline(in, line); ++n) {
+        std::vector<std::string> f = fields(line);
+        Bound b;
+        bool ok = f.size() == 9 && number(f[4], b.lo, false) && number(f[5], b.hi, false) &&
+                  number(f[6], b.im_lo, true) && number(f[7], b.im_hi, true) &&
+                  number(f[8], b.ulp, false);
+        if (!ok) {
+            error = "line " + std::to_string(n) + " is malformed: " + line;
+            return false;
+        }
+        b.kernel = f[0];
+        b.quantity = f[1];
+        b.against = f[2];
+        b.sign = f[3];
+        out.push_back(b);
+    }
+    return true;
+}
+
+const Bound *bound_for(const Row &row, const std::vector<Bound> &bounds)
+{
+    const Region &r = *row.region;
+    for (const Bound &b : bounds)
+        if (b.kernel == r.kernel && b.quantity == row.quantity && b.against == row.against &&
+            b.sign == r.sign && b.lo == r.lo && b.hi == r.hi && same_edge(b.im_lo, r.im_lo) &&
+            same_edge(b.im_hi, r.im_hi))
+            return &b;
+    return nullptr;
+}
+
+std::vector<std::string> markdown_rows(const std::vector<Bound> &bounds)
+{
+    std::vector<std::string> out;
+    out.push_back("| kernel | quantity | against | sign | \\|x\\| or \\|Re z\\| | \\|Im z\\| | "
+                  "bound (ulp) |");
+    out.push_back("| --- | --- | --- | --- | --- | --- | --- |");
+    for (const Bound &b : bounds)
+        out.push_back("| `" + b.kernel + "` | " + b.quantity + " | " + b.against + " | " + b.sign +
+                      " | " + interval_text(b.lo, b.hi) + " | " +
+                      (std::isnan(b.im_lo) ? "" : interval_text(b.im_lo, b.im_hi)) + " | " +
+                      (std::isinf(b.ulp) ? "none" : bound_text(b.ulp)) + " |");
+    return out;
+}
+
+void print_table(const std::vector<Result> &results, long samples, std::uint64_t seed)
+{
+    std::printf("Accuracy against MPFR (%ld-bit): %ld seeded random arguments per region\n"
+                "(seed %llu), then a targeted search from the worst of them and from the\n"
+                "region's corners.  Errors in ulps of the exact value: \"random\" the largest\n"
+                "of the draw, \"max\" with the search, \"mean\" over the draw; \"direct\" the\n"
+                "plain binary64 formula and \"identity\" 2(sinh^2 y + cos^2 x) (tan) or\n"
+                "2(sinh^2 y + sin^2 x) (cot) with the C library's functions, both on the\n"
+                "draw; \"abs\" the largest absolute error.\n",
+                static_cast<long>(velmar_oracle::PRECISION), samples,
+                static_cast<unsigned long long>(seed));
+    const char *kernel = "";
+    for (const Result &r : results) {
+        const Row &row = *r.row;
+        const Region &reg = *row.region;
+        if (std::strcmp(kernel, reg.kernel) != 0) {
+            kernel = reg.kernel;
+            std::printf("\n%-13s %-4s %-21s %-19s %-10s %8s %8s %6s %8s %8s %8s  %s\n", kernel,
+                        "sign", "|x| or |Re z|", "|Im z|", "against", "random", "max", "mean",
+                        "direct", "identity", "abs", "worst at");
+        }
+        std::printf("  %-11s %-4s %-21s %-19s %-10s %8s %8s %6s %8s %8s %8s  %s\n", row.quantity,
+                    reg.sign, short_interval(reg.lo, reg.hi).c_str(),
+                    std::isnan(reg.im_lo) ? "" : short_interval(reg.im_lo, reg.im_hi).c_str(),
+                    row.against, err_text(r.random_max).c_str(), err_text(r.max_ulps).c_str(),
+                    err_text(r.mean_ulps).c_str(), err_text(r.direct_max).c_str(),
+                    err_text(r.identity_max).c_str(), abs_text(r.max_abs).c_str(),
+                    worst_text(r).c_str());
+    }
+}
+
+bool write_csv(std::FILE *f, const std::vector<Result> &results)
+{
+    std::fprintf(f, "id,kernel,quantity,against,sign,lo,hi,im_lo,im_hi,arguments,searched,"
+                    "random_max_ulp,max_ulp,mean_ulp,direct_max_ulp,identity_max_ulp,max_abs,"
+                    "worst_re,worst_im\n");
+    for (const Result &r : results) {
+        const Row &row = *r.row;
+        const Region &reg = *row.region;
+        std::fprintf(f, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%ld,%ld,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%s,%s\n",
+                     row.id.c_str(), reg.kernel, row.quantity, row.against, reg.sign,
+                     edge_csv(reg.lo).c_str(), edge_csv(reg.hi).c_str(),
+                     edge_csv(reg.im_lo).c_str(), edge_csv(reg.im_hi).c_str(), r.count,
+                     r.searched, r.random_max, r.max_ulps, r.mean_ulps, r.direct_max,
+                     r.identity_max, r.max_abs, decimal(r.worst.re).c_str(),
+                     decimal(r.worst.im).c_str());
+    }
+    return std::fclose(f) == 0;
+}
+
+}  // namespace velmar_accuracy
