@@ -59,6 +59,7 @@ int main(int argc, char **argv)
 {
     int per_exponent = argc > 1 ? std::atoi(argv[1]) : 48;
     std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 0) : 11;
+    std::printf("# SPDX-License-Identifier: MIT\n");
     std::printf("# Arguments x (binary64, hex-float) whose e^x lies within 2^-40 units in the last\n"
                 "# place of a rounding boundary (40 identical bits after the rounding bit), from\n"
                 "# a sampled search at tiny |x| (tools/gentables/exp_hard_search %d %llu).\n",
