@@ -18,10 +18,12 @@ MAINTAINER ?=
 # Clang and its sanitizer runtimes, by names that hold on Debian 12 and 13.
 CLANG_PACKAGES := clang libclang-rt-dev
 
+CR_CHECK_ARGS ?= 1000000000
+
 # The build's own progress lines only, not make's directory changes.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test deps clean bench install uninstall package package-check matrix fuzz bounds cross
+.PHONY: all build run test deps clean bench install uninstall package package-check matrix fuzz bounds cross cr-check
 
 all: build
 
@@ -45,6 +47,12 @@ test: build
 # and the README's table of bounds, from `velmar accuracy --bounds`.
 bounds: build
 	VELMAR=$(BUILD)/tools/velmar/velmar scripts/accuracy-bounds
+
+# The long check of our exp, cosh and sinh against MPFR: 10^9 seeded
+# arguments on all cores, with progress (CR_CHECK_ARGS: count [threads
+# [seed]]).
+cr-check: build
+	$(BUILD)/tools/crcheck/cr_check $(CR_CHECK_ARGS)
 
 # The benchmarks in a Release build of their own; the summary of ratios
 # comes last.  BENCH_ARGS go to the benchmark program.

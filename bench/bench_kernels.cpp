@@ -8,6 +8,8 @@
 #include "velmar_batch_paths.h"
 #include "velmar_subrl.h"
 
+#include "../lib/libm/platform/velmar_platform.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -52,6 +54,7 @@ std::vector<double> table(double lo, double hi, bool both_signs, unsigned seed, 
 const std::vector<double> HYP_MID = table(0.5, 20.0, true, 1);
 const std::vector<double> HYP_SMALL = table(0.0, 0.5, true, 2);
 const std::vector<double> RED = table(0.0, 100.0, false, 3);
+const std::vector<double> WIDE = table(0.0, 700.0, true, 8);
 const std::vector<double> SMALL_RE = table(0.0, 0.3, true, 4);
 const std::vector<double> SMALL_IM = table(0.0, 0.3, true, 5);
 const std::vector<double> NEAR_RE = table(PI / 2 - 1e-3, PI / 2 + 1e-3, false, 6);
@@ -87,6 +90,21 @@ void bench_exp(benchmark::State &state, const std::vector<double> &x)
         benchmark::ClobberMemory();
     }
 }
+
+// One function of one argument, a direct call each (F names it).
+template <double F(double)>
+void bench_unary(benchmark::State &state, const std::vector<double> &x)
+{
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < N; ++i)
+            out1[i] = F(x[i]);
+        benchmark::ClobberMemory();
+    }
+}
+
+double libc_exp(double x) { return std::exp(x); }
+double libc_cosh(double x) { return std::cosh(x); }
+double libc_sinh(double x) { return std::sinh(x); }
 
 void bench_redupil(benchmark::State &state, const std::vector<double> &x)
 {
@@ -315,6 +333,12 @@ void print_summary(const MedianReporter &rep)
          "cosh+sinh/0.5<|x|<=20", 0.35},
         {"cchshl / exp, 0.5 < |x| <= 20", "cchshl/0.5<|x|<=20", "exp/0.5<|x|<=20", 1.4},
         {"cchshl / (cosh + sinh), |x| <= 0.5", "cchshl/|x|<=0.5", "cosh+sinh/|x|<=0.5", 0},
+        {"_expl / libc exp, 0.5 < |x| <= 20", "_expl/0.5<|x|<=20", "libc exp/0.5<|x|<=20", 1.2},
+        {"_expl / libc exp, |x| <= 700", "_expl/|x|<=700", "libc exp/|x|<=700", 1.2},
+        {"_coshl / libc cosh, 0.5 < |x| <= 20", "_coshl/0.5<|x|<=20", "libc cosh/0.5<|x|<=20", 1.0},
+        {"_sinhl / libc sinh, 0.5 < |x| <= 20", "_sinhl/0.5<|x|<=20", "libc sinh/0.5<|x|<=20", 1.0},
+        {"_coshl / libc cosh, |x| <= 0.5", "_coshl/|x|<=0.5", "libc cosh/|x|<=0.5", 1.0},
+        {"_sinhl / libc sinh, |x| <= 0.5", "_sinhl/|x|<=0.5", "libc sinh/|x|<=0.5", 1.0},
         {"redupil / remainder(x, pi), 0 <= x <= 100", "redupil/0<=x<=100",
          "remainder(x,pi)/0<=x<=100", 0.32},
         {"ctansl / (cosh 2y - cos 2x), |Re z|,|Im z| <= 0.3", "ctansl/|z|<=0.3",
@@ -374,6 +398,20 @@ int main(int argc, char **argv)
     RegisterBenchmark("exp/0.5<|x|<=20", bench_exp, HYP_MID);
     RegisterBenchmark("cchshl/|x|<=0.5", bench_cchshl, HYP_SMALL);
     RegisterBenchmark("cosh+sinh/|x|<=0.5", bench_cosh_sinh, HYP_SMALL);
+    // _expl, _coshl, _sinhl (ours unless the platform has its own or the
+    // build forwards to the C library) beside the C library's.
+    RegisterBenchmark("_expl/0.5<|x|<=20", bench_unary<_expl>, HYP_MID);
+    RegisterBenchmark("libc exp/0.5<|x|<=20", bench_unary<libc_exp>, HYP_MID);
+    RegisterBenchmark("_expl/|x|<=700", bench_unary<_expl>, WIDE);
+    RegisterBenchmark("libc exp/|x|<=700", bench_unary<libc_exp>, WIDE);
+    RegisterBenchmark("_coshl/0.5<|x|<=20", bench_unary<_coshl>, HYP_MID);
+    RegisterBenchmark("libc cosh/0.5<|x|<=20", bench_unary<libc_cosh>, HYP_MID);
+    RegisterBenchmark("_sinhl/0.5<|x|<=20", bench_unary<_sinhl>, HYP_MID);
+    RegisterBenchmark("libc sinh/0.5<|x|<=20", bench_unary<libc_sinh>, HYP_MID);
+    RegisterBenchmark("_coshl/|x|<=0.5", bench_unary<_coshl>, HYP_SMALL);
+    RegisterBenchmark("libc cosh/|x|<=0.5", bench_unary<libc_cosh>, HYP_SMALL);
+    RegisterBenchmark("_sinhl/|x|<=0.5", bench_unary<_sinhl>, HYP_SMALL);
+    RegisterBenchmark("libc sinh/|x|<=0.5", bench_unary<libc_sinh>, HYP_SMALL);
     RegisterBenchmark("redupil/0<=x<=100", bench_redupil, RED);
     RegisterBenchmark("remainder(x,pi)/0<=x<=100", bench_remainder, RED);
     RegisterBenchmark("ctansl/|z|<=0.3", bench_ctansl, SMALL_RE, SMALL_IM);

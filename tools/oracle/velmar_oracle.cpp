@@ -3,6 +3,7 @@
 
 #include "velmar_oracle.h"
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -104,6 +105,33 @@ double Exact::absolute(double computed) const
     if (settled(v, computed, err))
         return err;
     return scaled_difference(v, computed, 0);
+}
+
+// At 53 bits with the exponent range of binary64 (emin -1073 for the
+// subnormals through mpfr_subnormalize), restored afterwards.
+double correctly_rounded(Fn f, double x, int fe_mode)
+{
+    mpfr_rnd_t rnd = fe_mode == FE_UPWARD       ? MPFR_RNDU
+                     : fe_mode == FE_DOWNWARD   ? MPFR_RNDD
+                     : fe_mode == FE_TOWARDZERO ? MPFR_RNDZ
+                                                : MPFR_RNDN;
+    mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_t a, y;
+    mpfr_init2(a, 53);
+    mpfr_init2(y, 53);
+    mpfr_set_d(a, x, MPFR_RNDN);
+    int inex = f == Fn::exp ? mpfr_exp(y, a, rnd)
+               : f == Fn::cosh ? mpfr_cosh(y, a, rnd)
+                               : mpfr_sinh(y, a, rnd);
+    mpfr_subnormalize(y, inex, rnd);
+    double d = mpfr_get_d(y, rnd);
+    mpfr_clear(a);
+    mpfr_clear(y);
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+    return d;
 }
 
 void cosh_exact(Exact &e, double x)

@@ -49,6 +49,12 @@ public:
     mpfr_t v;
 };
 
+// e^x, cosh x or sinh x rounded to binary64 in the <cfenv> rounding mode
+// `fe_mode` as IEEE 754 rounds it: subnormal results at 2^-1074, overflow
+// to +-inf or +-DBL_MAX by the mode.
+enum class Fn { exp, cosh, sinh };
+double correctly_rounded(Fn f, double x, int fe_mode);
+
 void cosh_exact(Exact &e, double x);
 void sinh_exact(Exact &e, double x);
 

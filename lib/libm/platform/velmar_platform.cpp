@@ -1,15 +1,755 @@
 // SPDX-License-Identifier: MIT
-// _expl, _coshl, _sinhl for platforms that do not provide them: forwards to
-// the binary64 exp, cosh and sinh of the C library, errno and flags as
-// those set them.
+// _expl, _coshl, _sinhl: binary64 e^x, cosh x and sinh x, correctly rounded
+// in whichever of the four rounding modes the caller has set.  The mode is
+// never read: each result is decided by a rounding test made in it.
+//
+// Method (Ziv): a fast path in double-double arithmetic gives y ~ h + l
+// with a bound err on |y - (h + l)|.  If h + (l + err) and h + (l - err)
+// round to the same double in the current mode, that double is y rounded,
+// since rounding is monotone and the inner sums are taken with err padded
+// by their own rounding error.  Otherwise an accurate path in 128-bit
+// fixed-point integer arithmetic gives y to a relative 2^-124, and its
+// 128-bit significand is rounded through one floating-point addition of
+// its upper 53 bits and the next 52 bits with a sticky bit: y is never a
+// rounding boundary (e^x, cosh x and sinh x are transcendental for every
+// double x != 0), and the hard cases of the tests, the published worst
+// cases of cosh and sinh among them, lie farther than 2^-124 from one.
+// e^x for 2^-54 <= |x| < 2^-26, whose hard cases come closer, has an exact
+// path of its own (exp_tiny).
+//
+// Every floating-point step is binary64 in the current mode.  The fast
+// paths come in two builds, which give the same bits: with std::fma for
+// the products and their errors where the processor has the instruction,
+// and without it (FMA = false) by Dekker's product on halves split by
+// masking the significand, since std::fma in software costs hundreds of
+// ns; the rare paths use std::fma in both.  The file is compiled
+// with -frounding-math, so that no step is folded at compile time in the
+// default mode.  Flags and errno follow C99 Annex F: overflow raises
+// FE_OVERFLOW and sets ERANGE; an inexact subnormal or zero result raises
+// FE_UNDERFLOW and sets ERANGE; nothing raises invalid (bar a signalling
+// NaN argument) or division by zero.  No state, no run-time tables.
 #include "velmar_platform.h"
 
+#include "velmar_exp_tables.h"
+
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+static_assert(std::numeric_limits<double>::is_iec559 &&
+                  std::numeric_limits<double>::digits == 53,
+              "double must be IEEE 754 binary64");
+static_assert(FLT_EVAL_METHOD == 0,
+              "expressions must be evaluated in their own type (no x87)");
+
+namespace {
+
+// Absolute error bounds of the fast paths at the unit scale of their
+// double-double results (see the functions below for their derivation).
+static constexpr double EPS_EXP = 0x1p-70;         // 8.4703294725430034e-22
+static constexpr double EPS_HYP = 0x1p-69;         // 1.6940658945086007e-21
+static constexpr double EPS_SINH_SMALL = 0x1p-74;  // 5.2939559203393771e-23
+
+// Below these magnitudes the functions are 1 + x, 1 + x^2/2 and x + x^3/6
+// with the last term under half an ulp; e^x has a path of its own up to
+// HYP_TINY.
+static constexpr double EXP_TINY = 0x1p-54;   // 5.5511151231257827e-17
+static constexpr double HYP_TINY = 0x1p-26;   // 1.4901161193847656e-08
+// sinh x takes its own polynomial below SINH_SMALL, cosh x and sinh x
+// their own series below HYP_SERIES on the accurate path.
+static constexpr double SINH_SMALL = 0x1p-5;  // 0.03125
+static constexpr double HYP_SERIES = 0x1p-1;  // 0.5
+// e^x stays normal above EXP_NORMAL_ARG, so the fast path serves there.
+static constexpr double EXP_NORMAL_ARG = -0x1.622p+9;  // -708.25
+// Beyond HYP_ONE_SIDED, e^-2|x| < 2^-132: cosh and sinh are e^|x|/2.
+static constexpr double HYP_ONE_SIDED = 0x1.7p+5;  // 46
+// Beyond HYP_FAST_ONE_SIDED, e^-2|x| < 2^-115 adds nothing the fast path
+// can see.
+static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
+
+// ---- Double-double pieces ------------------------------------------------
+
+// 2^e for -1022 <= e <= 1023, from its bits.
+inline double pow2(int e)
+{
+    std::uint64_t u = static_cast<std::uint64_t>(e + 1023) << 52;
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+}
+
+// z * 2^e, exact while the product is a normal number (z has at most 53
+// bits); e may reach 1024.
+inline double scale(double z, int e)
+{
+    if (e > 1023)
+        return (z * pow2(e - 1)) * 2.0;
+    return z * pow2(e);
+}
+
+// Overflow in the current mode (+-inf, or +-DBL_MAX towards zero), with
+// FE_OVERFLOW, FE_INEXACT and ERANGE.
+double overflow(double sign)
+{
+    volatile double big = std::copysign(0x1p+1023, sign);  // 8.9884656743115795e307
+    errno = ERANGE;
+    return big * 0x1p+1023;
+}
+
+// FE_UNDERFLOW and FE_INEXACT, as the result that needs them was formed
+// exactly.
+void raise_underflow()
+{
+    volatile double tiny = 0x1p-1022;  // 2.2250738585072014e-308
+    volatile double u = tiny * tiny;
+    (void)u;
+    errno = ERANGE;
+}
+
+// The rounding test: the double both ends of [h + l - err, h + l + err]
+// round to in the current mode, or false.
+inline bool round_test(double h, double l, double err, double &y)
+{
+    double up = h + (l + err);
+    double down = h + (l - err);
+    y = up;
+    return up == down;
+}
+
+// The upper 26 bits of a's significand (the rest cleared by masking, in
+// any rounding mode), a - hi26(a) has at most 27.
+inline double hi26(double a)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &a, sizeof u);
+    u &= ~((std::uint64_t(1) << 27) - 1);
+    std::memcpy(&a, &u, sizeof a);
+    return a;
+}
+
+// a*b = p + e: e exactly by fma, or by Dekker's product on the halves,
+// whose partial products are exact but for the last (27 x 27 bits, within
+// 2^-105 |ab|) and whose sums err by at most 2^-104 |ab| in any mode.
+template <bool FMA>
+inline __attribute__((always_inline)) void two_prod(double a, double b, double &p, double &e)
+{
+    p = a * b;
+    if (FMA) {
+        e = std::fma(a, b, -p);
+    } else {
+        double a1 = hi26(a), a2 = a - a1, b1 = hi26(b), b2 = b - b1;
+        e = (((a1 * b1 - p) + a1 * b2) + a2 * b1) + a2 * b2;
+    }
+}
+
+// a*b + c rounded once (fma), or twice.
+template <bool FMA>
+inline __attribute__((always_inline)) double mul_add(double a, double b, double c)
+{
+    return FMA ? std::fma(a, b, c) : a * b + c;
+}
+
+// x = k*L + r, L = ln2/1024, k the integer nearest x*INV_L (roundeven
+// rounds to nearest whatever the mode; where the compiler lacks it, x*INV_L
+// +- 0.5 truncated, which the mode can move only within 2^-32 of a tie;
+// x*INV_L is within 2^-32 of x/L), r = s + rl.  k*L_HI is exact (|k| < 2^21, L_HI has 32
+// bits) and so is t1 = x - k*L_HI (Sterbenz, or for k = +-1 near a tie both
+// in the binade of L/2); s is t1 - k*L_LO rounded once and rl its rounding
+// error, to 2^-53 of itself (t1 - s is within 2^-53 |k L_LO| < 2^-74 of
+// exact), less k*L_LO2.  So |s| <= L/2 (1 + 2^-31) = 2^-11.47, |rl| <=
+// 2^-64, |r - s - rl| <= 2^-115.
+struct Reduced {
+    std::int64_t k;
+    double s, rl;
+};
+
+template <bool FMA>
+inline __attribute__((always_inline)) Reduced reduce(double x)
+{
+    double kd;
+#if defined(__has_builtin) && __has_builtin(__builtin_roundeven)
+    if (FMA) {
+        kd = __builtin_roundeven(x * INV_L);
+    } else
+#endif
+    {
+        double t = x * INV_L;
+        kd = static_cast<double>(static_cast<std::int64_t>(t + std::copysign(0.5, t)));
+    }
+    double t1 = x - kd * L_HI;
+    if (FMA) {
+        double s = std::fma(-kd, L_LO, t1);
+        double rl = std::fma(-kd, L_LO2, std::fma(-kd, L_LO, t1 - s));
+        return {static_cast<std::int64_t>(kd), s, rl};
+    }
+    // kd has at most 21 bits, so Dekker's product is exact here; the
+    // two-sum keeps what s = t1 - p loses (to 2^-104 of it in any mode).
+    double p, pe;
+    two_prod<false>(kd, L_LO, p, pe);
+    double s = t1 - p;
+    double bb = s - t1;
+    double se = (t1 - (s - bb)) + (-p - bb);
+    return {static_cast<std::int64_t>(kd), s, (se - pe) - kd * L_LO2};
+}
+
+// e^r - 1 - s = rl (1 + s) + s^2 P(s), P(s) = 1/2 + s/6 + s^2/24 + s^3/120
+// + s^4/720 (Taylor to s^6, the rest below s^7/7! < 2^-92), by Estrin's
+// scheme; e^-r - 1 + s is the same with -s and -rl.  The products and sums
+// in double err by at most 3 ulps of s^2 P < 2^-23.9 (the rounding of s^2,
+// of P and of the last fma), i.e. 2^-74.4, 5 ulps (2^-73.7) without fma;
+// rl s by 2^-127.
+template <bool FMA>
+inline __attribute__((always_inline)) double poly(double s, double rl)
+{
+    double z = s * s;
+    double a0 = mul_add<FMA>(s, C3, C2);
+    double a1 = mul_add<FMA>(s, C5, C4);
+    double p = mul_add<FMA>(z, mul_add<FMA>(z, C6, a1), a0);
+    return mul_add<FMA>(z, p, mul_add<FMA>(rl, s, rl));
+}
+
+// T_j (1 + s + q) as h + l with T_j = th + tl (2^(j/1024) to 2^-106).
+// h = th + th s rounded once (fma); th - h is exact (Sterbenz, |s| <
+// 2^-10) and fma(th, s, th - h) is the rounding error of h to 2^-53 of
+// itself (2^-105), or the same by Dekker's product and a fast two-sum
+// without fma (2^-103); tl s and th q are rounded once each, tl q (<
+// 2^-77.9) is left out.  Error: that of q, plus 2^-77.9, plus 2^-100, relative to T_j.
+// The terms without q are summed first, so that q, the last to be ready,
+// meets them in one fma.
+template <bool FMA>
+inline __attribute__((always_inline)) void table_times(std::int64_t k, double s, double q,
+                                                        double &h, double &l, int &e)
+{
+    int j = static_cast<int>(static_cast<std::uint64_t>(k) & (EXP_N - 1));
+    e = static_cast<int>((k - j) / EXP_N);
+    double th = EXP_T[j][0];
+    double tl = EXP_T[j][1];
+    if (FMA) {
+        h = std::fma(th, s, th);
+        double rest = std::fma(th, s, th - h) + std::fma(tl, s, tl);
+        l = std::fma(th, q, rest);
+        return;
+    }
+    // Without fma: th s = a + ae (Dekker), h = th + a by a fast two-sum.
+    double a, ae;
+    two_prod<false>(th, s, a, ae);
+    h = th + a;
+    double rest = ((th - h) + a) + (ae + (tl * s + tl));
+    l = th * q + rest;
+}
+
+// ---- 128-bit fixed point -----------------------------------------------
+
+struct U128 {
+    std::uint64_t hi, lo;
+};
+
+inline U128 u128(const std::uint64_t w[2]) { return {w[0], w[1]}; }
+
+inline U128 mul64(std::uint64_t a, std::uint64_t b)
+{
+#if defined(__SIZEOF_INT128__)
+    unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+    std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+    std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    std::uint64_t mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xffffffffu)};
+#endif
+}
+
+inline U128 add(U128 a, U128 b)
+{
+    std::uint64_t lo = a.lo + b.lo;
+    return {a.hi + b.hi + (lo < a.lo), lo};
+}
+
+inline U128 sub(U128 a, U128 b)
+{
+    return {a.hi - b.hi - (a.lo < b.lo), a.lo - b.lo};
+}
+
+inline bool less(U128 a, U128 b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+
+inline bool negative(U128 a) { return (a.hi >> 63) != 0; }
+
+inline U128 shr(U128 a, int n)
+{
+    if (n == 0)
+        return a;
+    if (n >= 128)
+        return {0, 0};
+    if (n >= 64)
+        return {0, a.hi >> (n - 64)};
+    return {a.hi >> n, (a.lo >> n) | (a.hi << (64 - n))};
+}
+
+inline U128 shl(U128 a, int n)
+{
+    if (n == 0)
+        return a;
+    if (n >= 128)
+        return {0, 0};
+    if (n >= 64)
+        return {a.lo << (n - 64), 0};
+    return {(a.hi << n) | (a.lo >> (64 - n)), a.lo << n};
+}
+
+// a*b as four words, most significant first.
+struct U256 {
+    std::uint64_t w[4];
+};
+
+U256 mul_full(U128 a, U128 b)
+{
+    U128 ll = mul64(a.lo, b.lo), lh = mul64(a.lo, b.hi);
+    U128 hl = mul64(a.hi, b.lo), hh = mul64(a.hi, b.hi);
+    U128 mid = add({0, lh.lo}, {0, hl.lo});
+    mid = add(mid, {0, ll.hi});
+    U128 top = add(hh, {0, lh.hi});
+    top = add(top, {0, hl.hi});
+    top = add(top, {0, mid.hi});
+    return {{top.hi, top.lo, mid.lo, ll.lo}};
+}
+
+// (a*b) >> 127, truncated: the product of two Q1.127 numbers whose product
+// is below 2.
+U128 mulq(U128 a, U128 b)
+{
+    U256 p = mul_full(a, b);
+    return {(p.w[0] << 1) | (p.w[1] >> 63), (p.w[1] << 1) | (p.w[2] >> 63)};
+}
+
+// A double as m*2^q, m an integer below 2^53 (x finite, nonzero).
+inline void decompose(double x, std::uint64_t &m, int &q)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    int be = static_cast<int>((u >> 52) & 0x7ff);
+    m = u & ((std::uint64_t(1) << 52) - 1);
+    if (be == 0) {
+        q = -1074;
+    } else {
+        m |= std::uint64_t(1) << 52;
+        q = be - 1075;
+    }
+}
+
+// e^x as m*2^e with 2^127 <= m < 2^128, to a relative 2^-124, for
+// 2^-54 <= |x| <= 746.  x = k*L + r with 0 <= r < L: x - k*L_HI is exact in
+// double and then taken to 2^-135 exactly, k*(L - L_HI) comes from a
+// 128-bit constant at 2^-169 (error below 2^-150).  e^r is its Taylor
+// polynomial to r^11 (the rest is below r^12/12! < 2^-154) by Horner in
+// Q1.127, each product and coefficient truncated (2^-127 each, damped by
+// r < 2^-10 at every step: 2^-125.9 in all); the table value and the last
+// product add 2^-126 more.
+void exp_fixed(double x, U128 &m, int &e)
+{
+    double t = x * INV_L;
+    std::int64_t k = static_cast<std::int64_t>(t < 0 ? t - 0.5 : t + 0.5);
+    double kd = static_cast<double>(k);
+    double t1 = x - kd * L_HI;
+    U128 r = {0, 0};
+    if (t1 != 0) {
+        std::uint64_t tm;
+        int tq;
+        decompose(std::fabs(t1), tm, tq);
+        r = tq + 135 >= 0 ? shl({0, tm}, tq + 135) : shr({0, tm}, -(tq + 135));
+        if (t1 < 0)
+            r = sub({0, 0}, r);
+    }
+    std::uint64_t ak = static_cast<std::uint64_t>(k < 0 ? -k : k);
+    U128 lr = u128(LR_FIX169);
+    U128 plo = mul64(lr.lo, ak), phi = mul64(lr.hi, ak);
+    U128 p12 = add({0, plo.hi}, {phi.hi, phi.lo});  // bits 64..191 of the product
+    U128 p = {(p12.hi << 30) | (p12.lo >> 34), (p12.lo << 30) | (plo.lo >> 34)};
+    r = k >= 0 ? sub(r, p) : add(r, p);
+    const U128 l = u128(L_FIX135);
+    while (negative(r)) {
+        r = add(r, l);
+        --k;
+    }
+    while (!less(r, l)) {
+        r = sub(r, l);
+        ++k;
+    }
+    U128 rq = shr(r, 8);
+    U128 poly = u128(INV_FACT_FIX[11]);
+    for (int n = 10; n >= 0; --n)
+        poly = add(u128(INV_FACT_FIX[n]), mulq(poly, rq));
+    int j = static_cast<int>(static_cast<std::uint64_t>(k) & (EXP_N - 1));
+    m = mulq(u128(EXP_T_FIX[j]), poly);
+    e = static_cast<int>((k - j) / EXP_N) - 127;
+}
+
+// cosh x (odd = false) or sinh x / x (odd = true) for 2^-26 <= |x| < 1/2:
+// the series in z = x^2 to z^14, the rest below 2^-137, by Horner in
+// Q1.127 (2^-125.5 in all).
+U128 hyp_series(double x, bool odd)
+{
+    std::uint64_t mx;
+    int q;
+    decompose(std::fabs(x), mx, q);
+    U128 sq = mul64(mx, mx);
+    int sh = 2 * q + 127;
+    U128 z = sh >= 0 ? shl(sq, sh) : shr(sq, -sh);
+    int first = odd ? 1 : 0;
+    U128 poly = u128(INV_FACT_FIX[28 + first]);
+    for (int n = 13; n >= 0; --n)
+        poly = add(u128(INV_FACT_FIX[2 * n + first]), mulq(poly, z));
+    return poly;
+}
+
+// y = m*2^e (2^127 <= m < 2^128, y not a rounding boundary), negated with
+// neg, rounded in the current mode.  Normal results: the upper 53 bits H
+// and the next 52 with a sticky 1 below, both exact doubles at unit scale,
+// are added once and the sum scaled by a power of two.  Subnormal results:
+// the same with the integer part of y*2^1074 added to 2^52, where the
+// doubles are the integers, so the one addition rounds at 2^-1074.
+double round_fixed(U128 m, int e, bool neg)
+{
+    int eb = e + 127;
+    double sign = neg ? -1.0 : 1.0;
+    if (eb >= -1022) {
+        std::uint64_t hi53 = m.hi >> 11;
+        std::uint64_t next52 = ((m.hi & 0x7ff) << 41) | (m.lo >> 23);
+        double h = sign * (static_cast<double>(hi53) * 0x1p-52);
+        double l = sign * (static_cast<double>((next52 << 1) | 1) * 0x1p-105);
+        double z = h + l;
+        if (eb == 1023 && std::fabs(z) == 2.0)
+            errno = ERANGE;
+        return scale(z, eb);
+    }
+    int sh = -(e + 1074);
+    U128 vi = shr(m, sh);
+    std::uint64_t f52 = shr(m, sh - 52).lo & ((std::uint64_t(1) << 52) - 1);
+    double b = sign * (0x1p52 + static_cast<double>(vi.lo));
+    double f = sign * (static_cast<double>((f52 << 1) | 1) * 0x1p-53);
+    double z = b + f;
+    raise_underflow();
+    return std::copysign((z - sign * 0x1p52) * 0x1p-1074, sign);
+}
+
+// ---- Accurate paths ----------------------------------------------------
+
+// A build for measurement only (the long check, make cr-check) counts the
+// calls of the accurate paths; the library keeps no state.
+#if defined(VELMAR_COUNT_ACCURATE)
+}  // namespace
+thread_local unsigned long velmar_accurate_calls = 0;
+namespace {
+#define VELMAR_COUNT() (++velmar_accurate_calls)
+#else
+#define VELMAR_COUNT() ((void)0)
+#endif
+
+__attribute__((noinline)) double exp_accurate(double x)
+{
+    VELMAR_COUNT();
+    U128 m;
+    int e;
+    exp_fixed(x, m, e);
+    return round_fixed(m, e, false);
+}
+
+// cosh or sinh of a = |x| >= 1/2 from e^a and e^-a in fixed point,
+// aligned and added or subtracted (truncation 2^-127 of the larger, and a
+// difference at least 0.63 e^a); the sign is that of x for sinh.
+__attribute__((noinline)) double hyp_accurate(double x, bool odd)
+{
+    VELMAR_COUNT();
+    double a = std::fabs(x);
+    bool neg = odd && x < 0;
+    if (a < HYP_SERIES) {
+        U128 s = hyp_series(x, odd);
+        if (!odd)
+            return round_fixed(s, -127, false);
+        std::uint64_t mx;
+        int q;
+        decompose(a, mx, q);
+        U256 p = mul_full(shl({0, mx}, 75), s);  // x * 2^(75-q) * S * 2^127
+        if (p.w[0] >> 63)
+            return round_fixed({p.w[0], p.w[1]}, q - 74, neg);
+        U128 mq = {(p.w[0] << 1) | (p.w[1] >> 63), (p.w[1] << 1) | (p.w[2] >> 63)};
+        return round_fixed(mq, q - 75, neg);
+    }
+    U128 m1, m2;
+    int e1, e2;
+    exp_fixed(a, m1, e1);
+    if (a > HYP_ONE_SIDED)
+        return round_fixed(m1, e1 - 1, neg);
+    exp_fixed(-a, m2, e2);
+    U128 m2s = shr(m2, e1 - e2);
+    if (!odd) {
+        U128 s = add(m1, m2s);
+        if (less(s, m1)) {  // carry out of bit 127
+            s = shr(s, 1);
+            s.hi |= std::uint64_t(1) << 63;
+            ++e1;
+        }
+        return round_fixed(s, e1 - 1, false);
+    }
+    U128 s = sub(m1, m2s);
+    while (!(s.hi >> 63)) {
+        s = shl(s, 1);
+        --e1;
+    }
+    return round_fixed(s, e1 - 1, neg);
+}
+
+// ---- The functions -------------------------------------------------------
+
+// e^x for 2^-54 <= |x| < 2^-26, where its hard cases lie closest to the
+// rounding boundaries (e^x - 1 - x = x^2/2 + ... against the low bits of
+// x).  x = xa + xb, xa the bits of x down to the spacing of the doubles
+// next to 1 on its side (2^-52 above, 2^-53 below), cleared by integer
+// masking: H = 1 + xa is exact and so is xb.  The rest, xb + x^2/2 +
+// x^3/6 + x^4/24 (the next term below 2^-137), is a double-double (x^2/2
+// exact by fma) within 2^-155 of its value, rounded to odd at 53 bits
+// (sticky last bit), so that the one addition H + rho rounds in the
+// current mode as the exact value would.
+double exp_tiny(double x)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    int lsb = static_cast<int>((u >> 52) & 0x7ff) - 1075;
+    int n = (x > 0 ? -52 : -53) - lsb;  // low bits to clear, >= 26
+    double xa = 0.0;
+    if (n < 53) {
+        std::uint64_t ua = u & ~((std::uint64_t(1) << n) - 1);
+        std::memcpy(&xa, &ua, sizeof xa);
+    }
+    double xb = x - xa;
+    double big = 1.0 + xa;
+    double x2 = x * x;
+    double x2e = std::fma(x, x, -x2);
+    double c = 0.5 * x2;
+    double ph = xb + c;
+    double v = ph - xb;
+    double pl = ((xb - (ph - v)) + (c - v)) + (0.5 * x2e + (x * x2) * (C3 + x * C4));
+    double rh = ph + pl;
+    double rl = (ph - rh) + pl;
+    if (rl != 0) {
+        if (rh == 0) {
+            rh = rl;
+        } else {
+            std::uint64_t b;
+            std::memcpy(&b, &rh, sizeof b);
+            if ((rh < 0) != (rl < 0))
+                --b;
+            b |= 1;
+            std::memcpy(&rh, &b, sizeof rh);
+        }
+    }
+    return big + rh;
+}
+
+// e^x.  Fast path: x = (1024 E + j) L + r, e^x = 2^E T_j e^r with T_j =
+// 2^(j/1024) and e^r as above; the error is below 2^-74.4 + 2^-77.9 +
+// 2^-100 < 2^-74.2 of T_j, at most 2^-73.2 absolute for T_j e^r < 2:
+// EPS_EXP allows 2^-70.  The result is normal for x > EXP_NORMAL_ARG; below, and
+// where the test fails, the accurate path.
+template <bool FMA>
+inline __attribute__((always_inline)) double exp_impl(double x)
+{
+    if (x != x)
+        return x + x;
+    double a = std::fabs(x);
+    if (a >= HYP_TINY && x <= EXP_MAX_ARG && x >= EXP_NORMAL_ARG) {
+        Reduced r = reduce<FMA>(x);
+        double h, l, y;
+        int E;
+        table_times<FMA>(r.k, r.s, poly<FMA>(r.s, r.rl), h, l, E);
+        if (round_test(h, l, EPS_EXP, y))
+            return scale(y, E);
+        return exp_accurate(x);
+    }
+    if (a < EXP_TINY)
+        return 1.0 + x;
+    if (a < HYP_TINY)
+        return exp_tiny(x);
+    if (x > EXP_MAX_ARG)
+        return a == INFINITY ? x : overflow(1.0);
+    if (x < EXP_MIN_ARG) {
+        if (a == INFINITY)
+            return 0.0;
+        volatile double tiny = 0x1p-1022;  // 2.2250738585072014e-308
+        errno = ERANGE;
+        return tiny * tiny;
+    }
+    return exp_accurate(x);
+}
+
+// cosh x (odd = false) or sinh x (odd = true) for HYP_TINY <= |x| <=
+// COSH_MAX_ARG.  With a = |x| reduced once, e^a = 2^E T_j e^r and e^-a =
+// 2^E' T_j' e^-r share the reduction; each is within 2^-73.2 absolute at
+// the scale of e^a, so their sum or difference S is within 2^-72.2,
+// whatever the cancellation: EPS_HYP allows 2^-69.  S is left as the pair
+// (sum, error): the rounding test needs no normalised pair, only |l| small
+// beside the bound's padding (|l| < 2^-45 |h| here).  Below 2^-5, sinh x = x + x c, c = x^2/6
+// + x^4/120 + ... to x^10 (the rest below 2^-92), with x^2/6 as a
+// double-double: the error is below 2^-78 of x, EPS_SINH_SMALL allows
+// 2^-74.
+template <bool FMA>
+inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
+{
+    double a = std::fabs(x);
+    double h, l, y;
+    if (odd && a < SINH_SMALL) {
+        double x2, x2e, ch, che, xh, xe;
+        two_prod<FMA>(x, x, x2, x2e);
+        two_prod<FMA>(x2, C3, ch, che);
+        double cl = che + (x2e * C3 + x2 * C3_LO) +
+                    (x2 * x2) * (C5 + x2 * (C7 + x2 * (C9 + x2 * C11)));
+        two_prod<FMA>(x, ch, xh, xe);
+        h = x + xh;
+        l = ((x - h) + xh) + (xe + x * cl);
+        if (round_test(h, l, std::fabs(h) * EPS_SINH_SMALL, y))
+            return y;
+        return hyp_accurate(x, odd);
+    }
+    bool both = a <= HYP_FAST_ONE_SIDED;
+    Reduced r = reduce<FMA>(a);
+    int E;
+    table_times<FMA>(r.k, r.s, poly<FMA>(r.s, r.rl), h, l, E);
+    if (both) {
+        double bh, bl;
+        int E2;
+        table_times<FMA>(-r.k, -r.s, poly<FMA>(-r.s, -r.rl), bh, bl, E2);
+        double f = pow2(E2 - E);
+        bh *= f;
+        bl *= f;
+        double sh, se;
+        if (odd) {
+            sh = h - bh;
+            double v = sh - h;
+            se = ((h - (sh - v)) + (-bh - v)) + (l - bl);
+        } else {
+            sh = h + bh;
+            se = ((h - sh) + bh) + (l + bl);
+        }
+        h = sh;
+        l = se;
+    }
+    if (odd && x < 0) {
+        h = -h;
+        l = -l;
+    }
+    if (round_test(h, l, EPS_HYP, y))
+        return scale(y, E - 1);
+    return hyp_accurate(x, odd);
+}
+
+// cosh x: 1 at 0, 1 + x^2/2 below HYP_TINY (rounded from 1 + 2^-60, which
+// lies on the same side of every boundary), +inf beyond COSH_MAX_ARG.
+template <bool FMA>
+inline __attribute__((always_inline)) double cosh_impl(double x)
+{
+    if (x != x)
+        return x + x;
+    double a = std::fabs(x);
+    if (a < HYP_TINY) {
+        if (a == 0)
+            return 1.0;
+        // Read at run time, so that no compiler forms the inexact sum
+        // ahead of the test for zero.
+        volatile double d = 0x1p-60;  // 8.6736173798840355e-19
+        return 1.0 + d;
+    }
+    if (a > COSH_MAX_ARG)
+        return a == INFINITY ? a : overflow(1.0);
+    return hyp_fast<FMA>(x, false);
+}
+
+// sinh x: x + x^3/6 below HYP_TINY, rounded from x + x 2^-60, which lies on
+// the same side of every boundary (for 2^-1022 <= |x| < 2^-962 computed at
+// 2^200 times the scale so that x 2^-60 is normal; below 2^-1022 the
+// product itself underflows as the result does).
+template <bool FMA>
+inline __attribute__((always_inline)) double sinh_impl(double x)
+{
+    if (x != x)
+        return x + x;
+    double a = std::fabs(x);
+    if (a < HYP_TINY) {
+        if (a >= 0x1p-962)
+            return x + x * 0x1p-60;
+        if (a >= 0x1p-1022) {
+            double xs = x * 0x1p200;
+            return (xs + xs * 0x1p-60) * 0x1p-200;
+        }
+        if (a != 0)
+            errno = ERANGE;
+        return x + x * 0x1p-60;
+    }
+    if (a > SINH_MAX_ARG)
+        return a == INFINITY ? x : overflow(x);
+    return hyp_fast<FMA>(x, true);
+}
+
+}  // namespace
 
 // They stand in for the platform's own functions, so the shared library
-// exports them beside the kernels.
+// exports them beside the kernels.  With VELMAR_FMA_DISPATCH the fast
+// paths are built a second time for processors with the fused
+// multiply-add instruction and the loader binds each name to the build the
+// processor can run; both give the same bits.
 #pragma GCC visibility push(default)
-extern "C" double _expl(double x) { return std::exp(x); }
-extern "C" double _coshl(double x) { return std::cosh(x); }
-extern "C" double _sinhl(double x) { return std::sinh(x); }
+#if defined(VELMAR_FMA_DISPATCH)
+
+namespace {
+__attribute__((target("fma"))) double exp_fma(double x) { return exp_impl<true>(x); }
+__attribute__((target("fma"))) double cosh_fma(double x) { return cosh_impl<true>(x); }
+__attribute__((target("fma"))) double sinh_fma(double x) { return sinh_impl<true>(x); }
+double exp_generic(double x) { return exp_impl<false>(x); }
+double cosh_generic(double x) { return cosh_impl<false>(x); }
+double sinh_generic(double x) { return sinh_impl<false>(x); }
+}  // namespace
+
+extern "C" {
+typedef double unary_fn(double);
+
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+unary_fn *velmar_pick_expl(void)
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") ? exp_fma : exp_generic;
+}
+
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+unary_fn *velmar_pick_coshl(void)
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") ? cosh_fma : cosh_generic;
+}
+
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+unary_fn *velmar_pick_sinhl(void)
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") ? sinh_fma : sinh_generic;
+}
+
+double _expl(double x) __attribute__((ifunc("velmar_pick_expl")));
+double _coshl(double x) __attribute__((ifunc("velmar_pick_coshl")));
+double _sinhl(double x) __attribute__((ifunc("velmar_pick_sinhl")));
+}  // extern "C"
+
+#else
+
+// The fused build where the compiler makes std::fma one instruction.
+#if defined(FP_FAST_FMA)
+static constexpr bool HAS_FMA = true;
+#else
+static constexpr bool HAS_FMA = false;
+#endif
+extern "C" double _expl(double x) { return exp_impl<HAS_FMA>(x); }
+extern "C" double _coshl(double x) { return cosh_impl<HAS_FMA>(x); }
+extern "C" double _sinhl(double x) { return sinh_impl<HAS_FMA>(x); }
+
+#endif
 #pragma GCC visibility pop

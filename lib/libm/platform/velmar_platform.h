@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 /*
  * The binary64 exponential and hyperbolic functions under the entry names
- * the complex kernels call.  Either the platform's own, or the forwards in
- * velmar_platform.cpp where the platform has none.
+ * the complex kernels call.  Either the platform's own, or, where the
+ * platform has none, our correctly rounded ones (velmar_platform.cpp) or
+ * the forwards to the C library (velmar_platform_libc.cpp).
  */
 #ifndef VELMAR_PLATFORM_H
 #define VELMAR_PLATFORM_H

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// _expl, _coshl, _sinhl for platforms that do not provide them, built with
+// -DVELMAR_PLATFORM_FUNCTIONS=libc: forwards to
+// the binary64 exp, cosh and sinh of the C library, errno and flags as
+// those set them.
+#include "velmar_platform.h"
+
+#include <cmath>
+
+// They stand in for the platform's own functions, so the shared library
+// exports them beside the kernels.
+#pragma GCC visibility push(default)
+extern "C" double _expl(double x) { return std::exp(x); }
+extern "C" double _coshl(double x) { return std::cosh(x); }
+extern "C" double _sinhl(double x) { return std::sinh(x); }
+#pragma GCC visibility pop

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: MIT
+// _expl, _coshl and _sinhl: correctly rounded in all four rounding modes
+// against MPFR (seeded random arguments, the published worst cases of
+// cosh and sinh, our own hard cases of exp), and their special values,
+// flags and errno.
+//
+// Built with -frounding-math, and every argument is made at run time, so
+// that nothing is folded at compile time in the default mode.
+
+#include "velmar_oracle.h"
+#include "double_bits.h"
+
+#include "../lib/libm/platform/velmar_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#ifndef VELMAR_HARD_CASES
+#error "VELMAR_HARD_CASES must name the directory of the hard-case tables"
+#endif
+
+namespace {
+
+using velmar_oracle::Fn;
+
+struct Mode {
+    int mode;
+    const char *name;
+};
+
+const Mode MODES[] = {
+    {FE_TONEAREST, "nearest"},
+    {FE_UPWARD, "upward"},
+    {FE_DOWNWARD, "downward"},
+    {FE_TOWARDZERO, "towardzero"},
+};
+
+const char *fn_name(Fn f) { return f == Fn::exp ? "exp" : f == Fn::cosh ? "cosh" : "sinh"; }
+
+double call(Fn f, double x)
+{
+    return f == Fn::exp ? _expl(x) : f == Fn::cosh ? _coshl(x) : _sinhl(x);
+}
+
+// f(x) in the mode, the mode set only around the call.
+double in_mode(Fn f, double x, int mode)
+{
+    std::fesetround(mode);
+    volatile double v = x;
+    double y = call(f, v);
+    std::fesetround(FE_TONEAREST);
+    return y;
+}
+
+// The arguments of xs whose f is misrounded in the mode, at most 5 shown.
+int misrounded(Fn f, const std::vector<double> &xs, int mode)
+{
+    int bad = 0;
+    for (double x : xs) {
+        double got = in_mode(f, x, mode);
+        double want = velmar_oracle::correctly_rounded(f, x, mode);
+        if (!velmar_bits::same(got, want) && ++bad <= 5)
+            ADD_FAILURE() << fn_name(f) << "(" << velmar_bits::hex(x) << ") = " << velmar_bits::hex(got)
+                          << ", correctly rounded " << velmar_bits::hex(want);
+    }
+    return bad;
+}
+
+// splitmix64: the same sequence on every platform.
+struct SplitMix64 {
+    std::uint64_t s;
+    std::uint64_t next()
+    {
+        s += 0x9E3779B97F4A7C15u;
+        std::uint64_t z = s;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
+};
+
+// n arguments: every other one uniform over [-hi, hi] ([lo, hi] for exp),
+// the rest log-uniform (a uniform binary exponent from -1074 up to that of
+// hi, a random significand and sign), all within [lo, hi].
+std::vector<double> arguments(Fn f, int n, std::uint64_t seed)
+{
+    double hi = f == Fn::exp ? 710.0 : 711.0;
+    double lo = f == Fn::exp ? -746.0 : -711.0;
+    SplitMix64 g{seed};
+    std::vector<double> xs;
+    xs.reserve(n);
+    while (static_cast<int>(xs.size()) < n) {
+        double x;
+        if (xs.size() % 2 == 0) {
+            x = lo + (hi - lo) * g.unit();
+        } else {
+            int e = -1074 + static_cast<int>(g.next() % (1074 + 10));
+            x = std::ldexp(1.0 + g.unit(), e);
+            if (g.next() & 1)
+                x = -x;
+            if (x < lo || x > hi)
+                continue;
+        }
+        xs.push_back(x);
+    }
+    return xs;
+}
+
+// ---- 10^6 seeded arguments per function and mode ----
+
+class Random : public ::testing::TestWithParam<std::tuple<Fn, int>> {};
+
+TEST_P(Random, NoneMisrounded)
+{
+    Fn f = std::get<0>(GetParam());
+    const Mode &m = MODES[std::get<1>(GetParam())];
+    std::vector<double> xs = arguments(f, 1000000, 0x5EED0000u + static_cast<unsigned>(f) * 16 + std::get<1>(GetParam()));
+    EXPECT_EQ(misrounded(f, xs, m.mode), 0) << m.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllModes, Random,
+    ::testing::Combine(::testing::Values(Fn::exp, Fn::cosh, Fn::sinh), ::testing::Range(0, 4)),
+    [](const ::testing::TestParamInfo<std::tuple<Fn, int>> &i) {
+        return std::string(fn_name(std::get<0>(i.param))) + "_" + MODES[std::get<1>(i.param)].name;
+    });
+
+// ---- Hard cases: each argument and its negation, all four modes ----
+
+std::vector<double> read_cases(const char *file)
+{
+    std::ifstream in(std::string(VELMAR_HARD_CASES) + "/" + file);
+    EXPECT_TRUE(in.good()) << file;
+    std::vector<double> xs;
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') {
+            double x = std::strtod(line.c_str(), nullptr);
+            xs.push_back(x);
+            xs.push_back(-x);
+        }
+    return xs;
+}
+
+class HardCases : public ::testing::TestWithParam<Fn> {};
+
+TEST_P(HardCases, AllModes)
+{
+    Fn f = GetParam();
+    std::vector<double> xs = read_cases(f == Fn::exp ? "exp.txt" : f == Fn::cosh ? "cosh.txt" : "sinh.txt");
+    EXPECT_GT(xs.size(), 1000u);
+    for (const Mode &m : MODES)
+        EXPECT_EQ(misrounded(f, xs, m.mode), 0) << m.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, HardCases, ::testing::Values(Fn::exp, Fn::cosh, Fn::sinh),
+                         [](const ::testing::TestParamInfo<Fn> &i) { return fn_name(i.param); });
+
+// ---- Edges: where the paths and ranges meet, each side, all modes ----
+
+TEST(Edges, AllModes)
+{
+    const double at[] = {
+        0x1p-54, 0x1.fffffffffffffp-55, 0x1p-26, 0x1.fffffffffffffp-27, 0x1p-5, 0x1.fffffffffffffp-6,
+        0.5, 0x1.0000000000001p-1, 40.0, 46.0, 0x1p-962, 0x1.fffffffffffffp-963, 0x1p-1022,
+        0x1.fffffffffffffp-1023, 0x1p-1074, 0x0.fffffffffffffp-1022, 1e-300, 1.0, 2.0, 700.0,
+        0x1.62e42fefa39efp+9, 0x1.62e42fefa39f0p+9,    // largest finite e^x, the next
+        0x1.633ce8fb9f87dp+9, 0x1.633ce8fb9f87ep+9,    // largest finite cosh and sinh, the next
+        -0x1.62p+9, -0x1.622p+9, -0x1.6232bdd7abcd2p+9, // e^x about 2^-1022
+        -0x1.74910d52d3051p+9, -0x1.74910d52d3052p+9,   // e^x about 2^-1075
+        -0x1.74385446d71c3p+9, -745.0, -750.0,
+    };
+    std::vector<double> xs;
+    for (double x : at) {
+        xs.push_back(x);
+        xs.push_back(-x);
+    }
+    for (Fn f : {Fn::exp, Fn::cosh, Fn::sinh})
+        for (const Mode &m : MODES)
+            EXPECT_EQ(misrounded(f, xs, m.mode), 0) << fn_name(f) << " " << m.name;
+}
+
+// ---- Special values, flags and errno ----
+
+struct Special {
+    Fn f;
+    double x;
+    std::uint64_t want;  // bits under round to nearest
+    int flags;           // exactly these of the five, under every mode
+    bool erange;
+};
+
+constexpr int ALL = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT;
+constexpr std::uint64_t ONE = 0x3ff0000000000000u, INF = 0x7ff0000000000000u;
+
+const Special SPECIAL[] = {
+    {Fn::exp, 0.0, ONE, 0, false},
+    {Fn::exp, -0.0, ONE, 0, false},
+    {Fn::exp, INFINITY, INF, 0, false},
+    {Fn::exp, -INFINITY, 0, 0, false},
+    {Fn::exp, 1.0, 0x4005bf0a8b145769u, FE_INEXACT, false},
+    {Fn::exp, 1e-300, ONE, FE_INEXACT, false},
+    {Fn::exp, 710.0, INF, FE_OVERFLOW | FE_INEXACT, true},
+    {Fn::exp, -740.0, 0x0000000000000055u, FE_UNDERFLOW | FE_INEXACT, true},
+    {Fn::exp, -750.0, 0, FE_UNDERFLOW | FE_INEXACT, true},
+    {Fn::exp, -700.0, 0x00d14f2b0fb9307fu, FE_INEXACT, false},
+    {Fn::cosh, 0.0, ONE, 0, false},
+    {Fn::cosh, -0.0, ONE, 0, false},
+    {Fn::cosh, INFINITY, INF, 0, false},
+    {Fn::cosh, -INFINITY, INF, 0, false},
+    {Fn::cosh, 1e-300, ONE, FE_INEXACT, false},
+    {Fn::cosh, 1.0, 0x3ff8b07551d9f550u, FE_INEXACT, false},
+    {Fn::cosh, 711.0, INF, FE_OVERFLOW | FE_INEXACT, true},
+    {Fn::cosh, -711.0, INF, FE_OVERFLOW | FE_INEXACT, true},
+    {Fn::cosh, 710.0, 0x7fe3e21a464507f9u, FE_INEXACT, false},
+    {Fn::sinh, 0.0, 0, 0, false},
+    {Fn::sinh, -0.0, 0x8000000000000000u, 0, false},
+    {Fn::sinh, INFINITY, INF, 0, false},
+    {Fn::sinh, -INFINITY, 0xfff0000000000000u, 0, false},
+    {Fn::sinh, 1.0, 0x3ff2cd9fc44eb982u, FE_INEXACT, false},
+    {Fn::sinh, 711.0, INF, FE_OVERFLOW | FE_INEXACT, true},
+    {Fn::sinh, -711.0, 0xfff0000000000000u, FE_OVERFLOW | FE_INEXACT, true},
+    {Fn::sinh, 1e-300, 0x01a56e1fc2f8f359u, FE_INEXACT, false},
+    {Fn::sinh, 0x1p-1000, 0x0170000000000000u, FE_INEXACT, false},
+    {Fn::sinh, 0x1p-1030, 0x0000100000000000u, FE_UNDERFLOW | FE_INEXACT, true},
+    {Fn::sinh, -0x1p-1074, 0x8000000000000001u, FE_UNDERFLOW | FE_INEXACT, true},
+};
+
+TEST(Special, ValuesFlagsErrno)
+{
+    for (const Special &c : SPECIAL)
+        for (const Mode &m : MODES) {
+            std::fesetround(m.mode);
+            std::feclearexcept(ALL);
+            errno = 0;
+            volatile double v = c.x;
+            double y = call(c.f, v);
+            int raised = std::fetestexcept(ALL);
+            int err = errno;
+            std::fesetround(FE_TONEAREST);
+            std::string what = std::string(fn_name(c.f)) + "(" + velmar_bits::hex(c.x) + ") " + m.name;
+            EXPECT_EQ(raised, c.flags) << what;
+            EXPECT_EQ(err, c.erange ? ERANGE : 0) << what;
+            if (m.mode == FE_TONEAREST) {
+                EXPECT_EQ(velmar_bits::bits(y), c.want) << what << ": " << velmar_bits::hex(y);
+            }
+            EXPECT_TRUE(velmar_bits::same(y, velmar_oracle::correctly_rounded(c.f, c.x, m.mode))) << what;
+        }
+}
+
+TEST(Special, NaN)
+{
+    for (Fn f : {Fn::exp, Fn::cosh, Fn::sinh}) {
+        std::feclearexcept(ALL);
+        errno = 0;
+        volatile double v = NAN;
+        EXPECT_TRUE(std::isnan(call(f, v))) << fn_name(f);
+        EXPECT_EQ(std::fetestexcept(ALL), 0) << fn_name(f);
+        EXPECT_EQ(errno, 0) << fn_name(f);
+    }
+}
+
+}  // namespace
