@@ -210,32 +210,50 @@ void ctansl_n(std::size_t n, const velmar_complex *z, double *d)
 }
 
 // _cchshl's exponential branch (0.5 < |x| and not 709.78 < x < +inf, or
-// x NaN) on V::W elements: _expl of each, then ei = 0.5/e and the two
-// fused steps in the lanes.  A vector with an element of another branch
-// goes through the scalar kernel element by element.
+// x NaN) on CCHSHL_VECTORS vectors of V::W elements: _expl of each, then
+// ei = 0.5/e and the two fused steps in the lanes.  A vector with an
+// element of another branch goes through the scalar kernel element by
+// element.  The exponentials of several vectors are called in a row, so
+// that the divisions of one overlap with the calls of the next.
+constexpr int CCHSHL_VECTORS = 4;
+
+// Whether every element of the vector at x takes the exponential branch.
+bool exponential_branch(const double *x)
+{
+    D v = V::loadu(x);
+    D a = V::abs(v);
+    M small = V::le(a, V::set1(0.5));
+    M big = V::mask_andnot(V::sign(v), V::mask_and(V::lt(V::set1(EXP_MAX_ARG), a),
+                                                   V::lt(a, V::set1(INFINITY))));
+    return !V::any(V::mask_or(small, big));
+}
+
 void cchshl_n(std::size_t n, const double *x, double *c, double *s)
 {
+    constexpr std::size_t B = V::W * CCHSHL_VECTORS;
     std::size_t i = 0;
-    for (; i + V::W <= n; i += V::W) {
-        D v = V::loadu(x + i);
-        D a = V::abs(v);
-        M small = V::le(a, V::set1(0.5));
-        M big = V::mask_andnot(V::sign(v), V::mask_and(V::lt(V::set1(EXP_MAX_ARG), a),
-                                                       V::lt(a, V::set1(INFINITY))));
-        if (V::any(V::mask_or(small, big))) {
-            double xs[V::W];
-            V::storeu(xs, v);
-            for (int k = 0; k < V::W; ++k)
-                _cchshl(xs[k], c + i + k, s + i + k);
-            continue;
+    for (; i + B <= n; i += B) {
+        double xs[B], es[B];
+        std::memcpy(xs, x + i, sizeof xs);
+        bool general[CCHSHL_VECTORS];
+        for (int j = 0; j < CCHSHL_VECTORS; ++j)
+            general[j] = exponential_branch(xs + j * V::W);
+        for (int j = 0; j < CCHSHL_VECTORS; ++j)
+            if (general[j])
+                for (int k = j * V::W; k < (j + 1) * V::W; ++k)
+                    es[k] = _expl(xs[k]);
+        for (int j = 0; j < CCHSHL_VECTORS; ++j) {
+            std::size_t at = i + j * V::W;
+            if (!general[j]) {
+                for (int k = j * V::W; k < (j + 1) * V::W; ++k)
+                    _cchshl(xs[k], c + i + k, s + i + k);
+                continue;
+            }
+            D e = V::loadu(es + j * V::W);
+            D ei = V::div(V::set1(0.5), e);
+            V::storeu(s + at, V::fma(e, V::set1(0.5), V::neg(ei)));
+            V::storeu(c + at, V::fma(e, V::set1(0.5), ei));
         }
-        double es[V::W];
-        for (int k = 0; k < V::W; ++k)
-            es[k] = _expl(x[i + k]);
-        D e = V::loadu(es);
-        D ei = V::div(V::set1(0.5), e);
-        V::storeu(s + i, V::fma(e, V::set1(0.5), V::neg(ei)));
-        V::storeu(c + i, V::fma(e, V::set1(0.5), ei));
     }
     for (; i < n; ++i)
         _cchshl(x[i], c + i, s + i);
