@@ -9,6 +9,7 @@
 // Built with -frounding-math, and every argument is made at run time.
 
 #include "double_bits.h"
+#include "rounding_modes.h"
 #include "velmar_batch_paths.h"
 #include "velmar_subrl.h"
 
@@ -32,17 +33,8 @@ namespace {
 using velmar_bits::hex;
 using velmar_bits::same;
 
-struct Mode {
-    int mode;
-    const char *name;
-};
-
-const Mode MODES[] = {
-    {FE_TONEAREST, "to nearest"},
-    {FE_UPWARD, "upward"},
-    {FE_DOWNWARD, "downward"},
-    {FE_TOWARDZERO, "toward zero"},
-};
+using velmar_modes::Mode;
+const auto &MODES = velmar_modes::ALL;
 
 // The paths to test: the entry points, and each path the processor runs.
 std::vector<velmar_batch_path> paths()

@@ -9,6 +9,7 @@
 // nothing is worked out at compile time in the default mode.
 
 #include "double_bits.h"
+#include "rounding_modes.h"
 #include "velmar_subrl.h"
 
 #include "../platform/velmar_platform.h"
@@ -182,17 +183,8 @@ TEST(Flags, Ctansl)
     }
 }
 
-struct Mode {
-    int mode;
-    const char *name;
-};
-
-const Mode MODES[] = {
-    {FE_TONEAREST, "FE_TONEAREST"},
-    {FE_UPWARD, "FE_UPWARD"},
-    {FE_DOWNWARD, "FE_DOWNWARD"},
-    {FE_TOWARDZERO, "FE_TOWARDZERO"},
-};
+using velmar_modes::Mode;
+const auto &MODES = velmar_modes::ALL;
 
 // A result of the series, or cosh(2 Im z) as the platform's _coshl gives
 // it in that mode.

@@ -9,6 +9,8 @@
 // the lines that the failure messages show into digests.txt.
 
 #include "double_bits.h"
+#include "rounding_modes.h"
+#include "splitmix64.h"
 #include "velmar_batch_paths.h"
 #include "velmar_subrl.h"
 
@@ -116,24 +118,7 @@ namespace {
 
 // ---- Generator ------------------------------------------------------------
 
-// splitmix64: a 64-bit state stepped by a constant and mixed; the same
-// sequence on every platform.
-struct SplitMix64 {
-    std::uint64_t s;
-    std::uint64_t next()
-    {
-        s += 0x9E3779B97F4A7C15u;
-        std::uint64_t z = s;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [0, n).
-    std::uint64_t below(std::uint64_t n) { return next() % n; }
-    // Uniform in [0, 1), 53 random bits.
-    double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
-    double uniform(double lo, double hi) { return lo + (hi - lo) * unit(); }
-};
+using velmar_random::SplitMix64;
 
 // v with a random sign.  The generator is stepped once per statement or
 // argument: the order in which the operands of one expression are evaluated
@@ -542,15 +527,7 @@ TEST(Golden, Ctansl)
 // modes, against the scalar kernel in the same mode, bit for bit (NaN as
 // NaN).
 
-const struct {
-    int mode;
-    const char *name;
-} MODES[] = {
-    {FE_TONEAREST, "to nearest"},
-    {FE_UPWARD, "upward"},
-    {FE_DOWNWARD, "downward"},
-    {FE_TOWARDZERO, "toward zero"},
-};
+const auto &MODES = velmar_modes::ALL;
 
 // The entry points and every vector path the processor runs.  The loop of
 // scalar calls is left to batch_test: over the corpus it would only
