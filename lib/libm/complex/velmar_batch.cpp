@@ -126,7 +126,7 @@ struct V {
     using D = __m256d;
     using M = __m256d;
     static constexpr int W = 4;
-    static constexpr int K = 2;  // vectors of the series side by side
+    static constexpr int K = 3;  // vectors of the series side by side
 
     VELMAR_LANE D set1(double v) { return _mm256_set1_pd(v); }
     VELMAR_LANE D zero() { return _mm256_setzero_pd(); }
