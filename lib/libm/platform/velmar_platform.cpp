@@ -584,15 +584,50 @@ inline __attribute__((always_inline)) double exp_impl(double x)
     return exp_accurate(x);
 }
 
+// 2^-2E / (h + l) as bh + bl, for the h + l of table_times (|l| <
+// 2^-23.9 |h|, h + l within [1/2, 4)) and E <= 60.  y0 = 1/h is within an
+// ulp of 1/h, and needs only h, which is ready long before l, so the
+// division overlaps the polynomial.  res = 1 - (h + l) y0, |res| <
+// 2^-23.8, is 1 - h y0 (exact to 2^-105) less l y0, and 1/(h + l) = y0 /
+// (1 - res) = y0 (1 + u), u = res + res^2 + res^3 (the rest below 2^-95).
+// res, u and bl = bh u are each rounded to within an ulp of 2^-23.8, 2^-76,
+// twice that without fma, where res is (1 - p) - pe - l y0 by Dekker's
+// product (1 - p exact by Sterbenz) and the fma are two roundings: in all
+// below 2^-74.4 of the result with fma, 2^-73.7 without.  bh = 2^-2E y0 is
+// exact.
+template <bool FMA>
+inline __attribute__((always_inline)) void recip(double h, double l, int E, double &bh,
+                                                  double &bl)
+{
+    double y0 = 1.0 / h;
+    double res;
+    if (FMA) {
+        res = std::fma(-l, y0, std::fma(-h, y0, 1.0));
+    } else {
+        double p, pe;
+        two_prod<false>(h, y0, p, pe);
+        res = ((1.0 - p) - pe) - l * y0;
+    }
+    double u = mul_add<FMA>(res, mul_add<FMA>(res, res, res), res);
+    bh = pow2(-2 * E) * y0;
+    bl = bh * u;
+}
+
 // cosh x (odd = false) or sinh x (odd = true) for HYP_TINY <= |x| <=
-// COSH_MAX_ARG.  With a = |x| reduced once, e^a = 2^E T_j e^r and e^-a =
-// 2^E' T_j' e^-r share the reduction; each is within 2^-73.2 absolute at
-// the scale of e^a, so their sum or difference S is within 2^-72.2,
-// whatever the cancellation: EPS_HYP allows 2^-69.  S is left as the pair
-// (sum, error): the rounding test needs no normalised pair, only |l| small
-// beside the bound's padding (|l| < 2^-45 |h| here).  Below 2^-5, sinh x = x + x c, c = x^2/6
-// + x^4/120 + ... to x^10 (the rest below 2^-92), with x^2/6 as a
-// double-double: the error is below 2^-78 of x, EPS_SINH_SMALL allows
+// COSH_MAX_ARG.  With a = |x| = (1024 E + j) L + r, e^a = 2^E X, X = T_j
+// e^r, comes as h + l within 2^-74.2 of T_j with fma, 2^-73.6 without (see
+// poly and table_times), so within 2^-73.2 (2^-72.6) absolute; e^-a = 2^E
+// B with B = 2^-2E / X, the reciprocal of h + l (recip): the relative
+// error of h + l carries over to B (2^-74.1, 2^-73.5), to which recip adds
+// 2^-74.4 (2^-73.7); B <= 1 for a >= 0, so B is within 2^-73.2 (2^-72.6)
+// absolute.  Their sum or difference S = X +- B, both at the scale 2^E, is
+// then within 2^-72.2 (2^-71.6) with the two-sum and the last roundings
+// (below 2^-100), whatever the cancellation: EPS_HYP allows 2^-69.  S is left as the pair (sum, error):
+// the rounding test needs no normalised pair, only |l| small beside the
+// bound's padding (|l| < 2^-21 at this scale, so l +- EPS_HYP is rounded
+// within 2^-74, inside what the bound leaves spare).  Below 2^-5, sinh x = x + x c,
+// c = x^2/6 + x^4/120 + ... to x^10 (the rest below 2^-92), with x^2/6 as
+// a double-double: the error is below 2^-78 of x, EPS_SINH_SMALL allows
 // 2^-74.
 template <bool FMA>
 inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
@@ -612,17 +647,20 @@ inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
             return y;
         return hyp_accurate(x, odd);
     }
-    bool both = a <= HYP_FAST_ONE_SIDED;
     Reduced r = reduce<FMA>(a);
     int E;
     table_times<FMA>(r.k, r.s, poly<FMA>(r.s, r.rl), h, l, E);
-    if (both) {
+    if (a <= HYP_FAST_ONE_SIDED) {
         double bh, bl;
-        int E2;
-        table_times<FMA>(-r.k, -r.s, poly<FMA>(-r.s, -r.rl), bh, bl, E2);
-        double f = pow2(E2 - E);
-        bh *= f;
-        bl *= f;
+        if (odd) {
+            int E2;
+            table_times<FMA>(-r.k, -r.s, poly<FMA>(-r.s, -r.rl), bh, bl, E2);
+            double f = pow2(E2 - E);
+            bh *= f;
+            bl *= f;
+        } else {
+            recip<FMA>(h, l, E, bh, bl);
+        }
         double sh, se;
         if (odd) {
             sh = h - bh;
