@@ -12,11 +12,13 @@
 #include "velmar_oracle.h"
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -84,6 +86,41 @@ TEST(Cchshl, NoOverflowSignalledWhereResultIsFinite)
     EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
     EXPECT_EQ(errno, 0);
     EXPECT_TRUE(std::isfinite(c));
+}
+
+// The results for -x come from e^-x itself, not by symmetry: the README's
+// figures (about 27% of arguments differ for |x| <= 20, by up to 2 ulp for
+// cosh and 3 for sinh, and up to 10 ulp where e^x is subnormal), with a
+// little room for another platform exponential.
+TEST(Cchshl, NegativeArgumentsAreNoMirror)
+{
+    struct Band {
+        double lo, hi, min_share, max_share;
+        std::int64_t cosh_ulps, sinh_ulps;
+    };
+    const Band bands[] = {{0.5, 20.0, 0.22, 0.32, 2, 3}, {708.4, 710.4758600739439, 0.5, 0.9, 10, 10}};
+    std::mt19937_64 gen(5);
+    for (const Band &b : bands) {
+        std::uniform_real_distribution<double> dist(b.lo, b.hi);
+        int differ = 0;
+        std::int64_t worst_c = 0, worst_s = 0;
+        const int n = 400000;
+        for (int i = 0; i < n; ++i) {
+            double x = dist(gen), c, s, cm, sm;
+            _cchshl(x, &c, &s);
+            _cchshl(-x, &cm, &sm);
+            std::int64_t dc = std::llabs(static_cast<std::int64_t>(bits(c) - bits(cm)));
+            std::int64_t ds = std::llabs(static_cast<std::int64_t>(bits(s) - bits(-sm)));
+            differ += dc != 0 || ds != 0;
+            worst_c = std::max(worst_c, dc);
+            worst_s = std::max(worst_s, ds);
+        }
+        double share = static_cast<double>(differ) / n;
+        EXPECT_GE(share, b.min_share) << b.lo;
+        EXPECT_LE(share, b.max_share) << b.lo;
+        EXPECT_LE(worst_c, b.cosh_ulps) << b.lo;
+        EXPECT_LE(worst_s, b.sinh_ulps) << b.lo;
+    }
 }
 
 TEST(Cchshl, AliasedResultsFollowStoreOrder)

@@ -50,7 +50,7 @@ typedef double _Complex velmar_complex;
  * 2.9 ulp down to -20 (the plain (e^x + e^-x)/2 is more accurate there),
  * 1.9 ulp down to -708.40 and 11 ulp below, where e^x is subnormal.  So the
  * results for -x are no mirror of those for x: they differ for about 27% of
- * arguments, by up to 3 ulp for |x| <= 20 and 9 ulp near -710.
+ * arguments, by up to 3 ulp for |x| <= 20 and 10 ulp near -710.
  * NaN -> NaN, NaN; +inf -> +inf, +inf; -inf -> +inf, -inf (division-by-zero
  * flag); x = -0 -> 1, -0.  Overflow beyond |x| = 710.4759, division by
  * zero where e^x is 0, underflow where e^x or e^-x is subnormal.
