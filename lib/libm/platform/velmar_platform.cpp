@@ -617,18 +617,22 @@ inline __attribute__((always_inline)) void recip(double h, double l, int E, doub
 // COSH_MAX_ARG.  With a = |x| = (1024 E + j) L + r, e^a = 2^E X, X = T_j
 // e^r, comes as h + l within 2^-74.2 of T_j with fma, 2^-73.6 without (see
 // poly and table_times), so within 2^-73.2 (2^-72.6) absolute; e^-a = 2^E
-// B with B = 2^-2E / X, the reciprocal of h + l (recip): the relative
-// error of h + l carries over to B (2^-74.1, 2^-73.5), to which recip adds
-// 2^-74.4 (2^-73.7); B <= 1 for a >= 0, so B is within 2^-73.2 (2^-72.6)
-// absolute.  Their sum or difference S = X +- B, both at the scale 2^E, is
-// then within 2^-72.2 (2^-71.6) with the two-sum and the last roundings
-// (below 2^-100), whatever the cancellation: EPS_HYP allows 2^-69.  S is left as the pair (sum, error):
-// the rounding test needs no normalised pair, only |l| small beside the
-// bound's padding (|l| < 2^-21 at this scale, so l +- EPS_HYP is rounded
-// within 2^-74, inside what the bound leaves spare).  Below 2^-5, sinh x = x + x c,
-// c = x^2/6 + x^4/120 + ... to x^10 (the rest below 2^-92), with x^2/6 as
-// a double-double: the error is below 2^-78 of x, EPS_SINH_SMALL allows
-// 2^-74.
+// B, B = 2^-2E / X <= 1 for a >= 0.  For cosh, B is the reciprocal of h + l
+// (recip): the relative error of h + l carries over to B (2^-74.1,
+// 2^-73.5), to which recip adds 2^-74.4 (2^-73.7).  For sinh, B = 2^(E' -
+// E) T_j' e^-r from the same reduction with -s and -rl, a second table
+// lookup and polynomial, within 2^-73.2 (2^-72.6) as X is; this measured
+// faster for sinh (11.1 against 11.5 ns per call in make bench), the
+// reciprocal faster for cosh (9.9 against 11.0 ns).  Either way B is within
+// 2^-73.2 (2^-72.6) absolute, and the sum or difference S = X +- B, both at
+// the scale 2^E, within 2^-72.2 (2^-71.6) with the two-sum and the last
+// roundings (below 2^-100), whatever the cancellation: EPS_HYP allows
+// 2^-69.  S is left as the pair (sum, error): the rounding test needs no
+// normalised pair, only |l| small beside the bound's padding (|l| < 2^-21
+// at this scale, so l +- EPS_HYP is rounded within 2^-74, inside what the
+// bound leaves spare).  Below 2^-5, sinh x = x + x c, c = x^2/6 + x^4/120
+// + ... to x^10 (the rest below 2^-92), with x^2/6 as a double-double: the
+// error is below 2^-78 of x, EPS_SINH_SMALL allows 2^-74.
 template <bool FMA>
 inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
 {
