@@ -585,16 +585,17 @@ inline __attribute__((always_inline)) double exp_impl(double x)
 }
 
 // 2^-2E / (h + l) as bh + bl, for the h + l of table_times (|l| <
-// 2^-23.9 |h|, h + l within [1/2, 4)) and E <= 60.  y0 = 1/h is within an
-// ulp of 1/h, and needs only h, which is ready long before l, so the
-// division overlaps the polynomial.  res = 1 - (h + l) y0, |res| <
-// 2^-23.8, is 1 - h y0 (exact to 2^-105) less l y0, and 1/(h + l) = y0 /
-// (1 - res) = y0 (1 + u), u = res + res^2 + res^3 (the rest below 2^-95).
-// res, u and bl = bh u are each rounded to within an ulp of 2^-23.8, 2^-76,
+// 2^-23.93 |h|: th q, |q| < 2^-23.94 (1 + 2^-11), and the rest below 2^-51
+// of th; h + l within [1/2, 4)) and E <= 60.  y0 = 1/h is within an ulp
+// of 1/h, and needs only h, which is ready long before l, so the division
+// overlaps the polynomial.  res = 1 - (h + l) y0, |res| < 2^-23.92, is 1 -
+// h y0 (exact to 2^-105) less l y0, and 1/(h + l) = y0 / (1 - res) = y0 (1
+// + u), u = res + res^2, the rest below res^3 (1 + 2^-23) < 2^-71.7.  res,
+// u and bl = bh u are each rounded to within an ulp of 2^-23.9, 2^-76,
 // twice that without fma, where res is (1 - p) - pe - l y0 by Dekker's
-// product (1 - p exact by Sterbenz) and the fma are two roundings: in all
-// below 2^-74.4 of the result with fma, 2^-73.7 without.  bh = 2^-2E y0 is
-// exact.
+// product (1 - p exact by Sterbenz) and the fma are two roundings: with
+// the rest, below 2^-71.2 of the result with fma, 2^-71.0 without.  bh =
+// 2^-2E y0 is exact.
 template <bool FMA>
 inline __attribute__((always_inline)) void recip(double h, double l, int E, double &bh,
                                                   double &bl)
@@ -608,7 +609,7 @@ inline __attribute__((always_inline)) void recip(double h, double l, int E, doub
         two_prod<false>(h, y0, p, pe);
         res = ((1.0 - p) - pe) - l * y0;
     }
-    double u = mul_add<FMA>(res, mul_add<FMA>(res, res, res), res);
+    double u = mul_add<FMA>(res, res, res);
     bh = pow2(-2 * E) * y0;
     bl = bh * u;
 }
@@ -619,15 +620,15 @@ inline __attribute__((always_inline)) void recip(double h, double l, int E, doub
 // poly and table_times), so within 2^-73.2 (2^-72.6) absolute; e^-a = 2^E
 // B, B = 2^-2E / X <= 1 for a >= 0.  For cosh, B is the reciprocal of h + l
 // (recip): the relative error of h + l carries over to B (2^-74.1,
-// 2^-73.5), to which recip adds 2^-74.4 (2^-73.7).  For sinh, B = 2^(E' -
-// E) T_j' e^-r from the same reduction with -s and -rl, a second table
-// lookup and polynomial, within 2^-73.2 (2^-72.6) as X is; this measured
-// faster for sinh (11.1 against 11.5 ns per call in make bench), the
-// reciprocal faster for cosh (9.9 against 11.0 ns).  Either way B is within
-// 2^-73.2 (2^-72.6) absolute, and the sum or difference S = X +- B, both at
-// the scale 2^E, within 2^-72.2 (2^-71.6) with the two-sum and the last
-// roundings (below 2^-100), whatever the cancellation: EPS_HYP allows
-// 2^-69.  S is left as the pair (sum, error): the rounding test needs no
+// 2^-73.5), to which recip adds 2^-71.2 (2^-71.0), so B is within 2^-71.0
+// (2^-70.6) absolute, and S = X + B within 2^-70.6 (2^-70.0) with the
+// two-sum and the last roundings (below 2^-100).  For sinh, B = 2^(E' - E)
+// T_j' e^-r from the same reduction with -s and -rl, a second table lookup
+// and polynomial, within 2^-73.2 (2^-72.6) as X is, and S = X - B within
+// 2^-72.2 (2^-71.6), whatever the cancellation.  Both are inside EPS_HYP =
+// 2^-69.  The reciprocal measured faster for cosh (9.7 against 11.0 ns per
+// call in make bench), the second lookup for sinh (11.1 against 11.5 ns).
+// S is left as the pair (sum, error): the rounding test needs no
 // normalised pair, only |l| small beside the bound's padding (|l| < 2^-21
 // at this scale, so l +- EPS_HYP is rounded within 2^-74, inside what the
 // bound leaves spare).  Below 2^-5, sinh x = x + x c, c = x^2/6 + x^4/120
