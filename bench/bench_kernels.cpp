@@ -5,6 +5,7 @@
 // that of independent calls.  At the end the medians over the repetitions
 // are set against each other and against the goals.
 
+#include "velmar_batch_paths.h"
 #include "velmar_subrl.h"
 
 #include "../lib/libm/platform/velmar_platform.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -29,14 +31,18 @@ namespace {
 constexpr std::size_t N = 1024;
 constexpr double PI = 3.141592653589793;
 
-// N arguments drawn uniformly from [lo, hi], each negated with probability
-// one half when both_signs is set; the same every run.
-std::vector<double> table(double lo, double hi, bool both_signs, unsigned seed)
+// Arrays of this many elements for the batch kernels, and the functions
+// they are set against.
+constexpr std::size_t BIG = 1000000;
+
+// N (or n) arguments drawn uniformly from [lo, hi], each negated with
+// probability one half when both_signs is set; the same every run.
+std::vector<double> table(double lo, double hi, bool both_signs, unsigned seed, std::size_t n = N)
 {
     std::mt19937_64 gen(seed);
     std::uniform_real_distribution<double> u(lo, hi);
     std::bernoulli_distribution neg(0.5);
-    std::vector<double> v(N);
+    std::vector<double> v(n);
     for (double &x : v) {
         x = u(gen);
         if (both_signs && neg(gen))
@@ -149,8 +155,100 @@ void bench_ctansl_fixed(benchmark::State &state, double re, double im)
     bench_ctansl(state, r, m);
 }
 
+// ---- The batch kernels --------------------------------------------------
+//
+// Each on its arrays of N and of BIG elements through one path, beside the
+// same functions as above applied to the same arrays; times are per element.
+
+struct Args {
+    std::vector<double> hyp, red, small_re, small_im, near_re, near_im;
+    std::vector<velmar_complex> small_z, near_z;
+};
+
+Args args(std::size_t n)
+{
+    Args a;
+    a.hyp = table(0.5, 20.0, true, 1, n);
+    a.red = table(0.0, 100.0, false, 3, n);
+    a.small_re = table(0.0, 0.3, true, 4, n);
+    a.small_im = table(0.0, 0.3, true, 5, n);
+    a.near_re = table(PI / 2 - 1e-3, PI / 2 + 1e-3, false, 6, n);
+    a.near_im = table(0.0, 1e-3, true, 7, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        a.small_z.emplace_back(a.small_re[i], a.small_im[i]);
+        a.near_z.emplace_back(a.near_re[i], a.near_im[i]);
+    }
+    return a;
+}
+
+// Elements per benchmark, by name, for the times per element.
+std::map<std::string, double> ELEMENTS;
+
+template <typename F>
+void run_n(benchmark::State &state, std::size_t n, F f)
+{
+    std::vector<double> a(n), b(n);
+    for (auto _ : state) {
+        f(a.data(), b.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void register_batch(const std::string &size_name, const Args &a)
+{
+    std::size_t n = a.hyp.size();
+    auto reg = [&](const std::string &name, auto f) {
+        ELEMENTS[name + "/" + size_name] = static_cast<double>(n);
+        benchmark::RegisterBenchmark((name + "/" + size_name).c_str(),
+                                     [f, n](benchmark::State &st) { run_n(st, n, f); });
+    };
+    const Args *p = &a;
+    reg("exp", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = std::exp(p->hyp[i]);
+    });
+    reg("remainder", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = std::remainder(p->red[i], PI);
+    });
+    reg("direct small", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = std::cosh(2.0 * p->small_im[i]) - std::cos(2.0 * p->small_re[i]);
+    });
+    reg("direct near", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = std::cosh(2.0 * p->near_im[i]) + std::cos(2.0 * p->near_re[i]);
+    });
+    reg("ctansl small", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = _ctansl(p->small_z[i]);
+    });
+    reg("ctansl near", [p, n](double *o, double *) {
+        for (std::size_t i = 0; i < n; ++i)
+            o[i] = _ctansl(p->near_z[i]);
+    });
+    std::size_t count;
+    const velmar_batch_path *paths = velmar_batch_paths(&count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const velmar_batch_path path = paths[k];
+        if (!path.available())
+            continue;
+        std::string tag = std::string("[") + path.name + "]";
+        reg("cchshl_n" + tag, [p, n, path](double *o, double *o2) { path.cchshl_n(n, p->hyp.data(), o, o2); });
+        reg("redupil_n" + tag, [p, n, path](double *o, double *) { path.redupil_n(n, p->red.data(), o); });
+        reg("ctansl_n small" + tag, [p, n, path](double *o, double *) { path.ctansl_n(n, p->small_z.data(), o); });
+        reg("ctansl_n near" + tag, [p, n, path](double *o, double *) { path.ctansl_n(n, p->near_z.data(), o); });
+    }
+}
+
 // Collects the median of every benchmark while the console shows the runs.
 class MedianReporter : public benchmark::ConsoleReporter {
+    static double elements(const std::string &name)
+    {
+        auto it = ELEMENTS.find(name);
+        return it == ELEMENTS.end() ? static_cast<double>(N) : it->second;
+    }
+
 public:
     explicit MedianReporter(OutputOptions opts) : ConsoleReporter(opts) {}
 
@@ -160,7 +258,8 @@ public:
     {
         for (const Run &r : runs)
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                median[r.run_name.function_name] = r.GetAdjustedRealTime() / N;
+                median[r.run_name.function_name] =
+                    r.GetAdjustedRealTime() / elements(r.run_name.function_name);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -192,6 +291,38 @@ struct RatioLine {
     double goal;
 };
 
+// The median of a benchmark that ran, into *v.
+bool median_of(const MedianReporter &rep, const char *name, double *v)
+{
+    auto it = rep.median.find(name);
+    if (it == rep.median.end())
+        return false;
+    *v = it->second;
+    return true;
+}
+
+// A line whose two benchmarks both ran shows their ratio, one of which the
+// filter kept only one shows that median alone.
+void print_line(const MedianReporter &rep, const RatioLine &l)
+{
+    double a = 0, b = 0;
+    bool has_a = median_of(rep, l.num, &a), has_b = median_of(rep, l.den, &b);
+    if (has_a && has_b) {
+        double r = a / b;
+        std::printf("  %-52s %6.2f %6.2f  %6.3f", l.what, a, b, r);
+        if (l.goal > 0)
+            std::printf("  <= %4.2f  %s", l.goal, r <= l.goal ? "met" : "MISSED");
+        std::printf("\n");
+    } else if (has_a || has_b) {
+        char av[32] = "-", bv[32] = "-";
+        if (has_a)
+            std::snprintf(av, sizeof av, "%.2f", a);
+        if (has_b)
+            std::snprintf(bv, sizeof bv, "%.2f", b);
+        std::printf("  %-52s %6s %6s  (only %s ran)\n", l.what, av, bv, has_a ? l.num : l.den);
+    }
+}
+
 // The summary of the medians that were measured: a line whose two
 // benchmarks both ran shows their ratio, one of which the filter kept only
 // one shows that median alone.
@@ -222,34 +353,39 @@ void print_summary(const MedianReporter &rep)
     std::printf("\nMedians in ns per call (the table above is per %zu calls) and their ratios:\n"
                 "  %-52s %6s %6s  %6s  %s\n",
                 N, "", "kernel", "other", "ratio", "goal");
-    auto ns = [&rep](const char *name, double *v) {
-        auto it = rep.median.find(name);
-        if (it == rep.median.end())
-            return false;
-        *v = it->second;
-        return true;
-    };
-    for (const RatioLine &l : lines) {
-        double a = 0, b = 0;
-        bool has_a = ns(l.num, &a), has_b = ns(l.den, &b);
-        if (has_a && has_b) {
-            double r = a / b;
-            std::printf("  %-52s %6.2f %6.2f  %6.3f", l.what, a, b, r);
-            if (l.goal > 0)
-                std::printf("  <= %4.2f  %s", l.goal, r <= l.goal ? "met" : "MISSED");
-            std::printf("\n");
-        } else if (has_a || has_b) {
-            char av[32] = "-", bv[32] = "-";
-            if (has_a)
-                std::snprintf(av, sizeof av, "%.2f", a);
-            if (has_b)
-                std::snprintf(bv, sizeof bv, "%.2f", b);
-            std::printf("  %-52s %6s %6s  (only %s ran)\n", l.what, av, bv, has_a ? l.num : l.den);
-        }
-    }
+    auto ns = [&rep](const char *name, double *v) { return median_of(rep, name, v); };
+    for (const RatioLine &l : lines)
+        print_line(rep, l);
     double p43 = 0, p20 = 0;
     if (ns("ctansl/30i (43 passes)", &p43) && ns("ctansl/5i (20 passes)", &p20))
         std::printf("  %-52s %6.2f ns\n", "ctansl, one pass of the loop", (p43 - p20) / 23);
+}
+
+// The batch kernels on each path, per element, on both sizes of array.
+void print_batch_summary(const MedianReporter &rep)
+{
+    std::size_t count;
+    const velmar_batch_path *paths = velmar_batch_paths(&count);
+    for (const char *size : {"1024", "1e6"}) {
+        std::printf("\nBatch kernels on arrays of %s elements, ns per element:\n", size);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!paths[k].available())
+                continue;
+            const std::string p = std::string(paths[k].name), at = "[" + p + "]/" + size,
+                              s = std::string("/") + size;
+            const std::string names[][3] = {
+                {p + ": ctansl_n / (cosh 2y - cos 2x), |z| <= 0.3", "ctansl_n small" + at, "direct small" + s},
+                {p + ": ctansl_n / (cosh 2y + cos 2x), near pi/2", "ctansl_n near" + at, "direct near" + s},
+                {p + ": ctansl_n / _ctansl, |z| <= 0.3", "ctansl_n small" + at, "ctansl small" + s},
+                {p + ": ctansl_n / _ctansl, near pi/2", "ctansl_n near" + at, "ctansl near" + s},
+                {p + ": redupil_n / remainder(x, pi), 0 <= x <= 100", "redupil_n" + at, "remainder" + s},
+                {p + ": cchshl_n / exp, 0.5 < |x| <= 20", "cchshl_n" + at, "exp" + s},
+            };
+            const double goals[] = {0.5, 0.3, 0.35, 0.35, 0.08, 1.15};
+            for (std::size_t i = 0; i < std::size(goals); ++i)
+                print_line(rep, {names[i][0].c_str(), names[i][1].c_str(), names[i][2].c_str(), goals[i]});
+        }
+    }
 }
 
 }  // namespace
@@ -286,6 +422,9 @@ int main(int argc, char **argv)
                       NEAR_IM, true);
     RegisterBenchmark("ctansl/30i (43 passes)", bench_ctansl_fixed, 0.0, 30.0);
     RegisterBenchmark("ctansl/5i (20 passes)", bench_ctansl_fixed, 0.0, 5.0);
+    const Args small = args(N), big = args(BIG);
+    register_batch("1024", small);
+    register_batch("1e6", big);
 
     // Defaults that the command line may override: repetitions in random
     // order, so that a drift of the clock spreads over all benchmarks.
@@ -306,5 +445,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     print_summary(reporter);
+    print_batch_summary(reporter);
     return 0;
 }

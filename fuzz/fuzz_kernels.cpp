@@ -9,7 +9,9 @@
 //   _cchshl(x) gives cosh x >= 1 and sinh x with the sign of x for finite x,
 //     and never a NaN for a non-NaN x;
 //   _redupil(x) lies within 3*pi/2 of zero for |x| below 2^52*pi, and is
-//     never NaN for finite x.
+//     never NaN for finite x;
+//   the batch kernels give the scalar kernels' bits, on a batch of nine
+//     arguments made of x and y beside ordinary ones (a vector and a tail).
 
 #include "double_bits.h"
 #include "velmar_subrl.h"
@@ -71,6 +73,27 @@ void check_redupil(double x, double y)
         broken("_redupil beyond 3*pi/2 for |x| below 2^52*pi", x, y, r);
 }
 
+void check_batch(double x, double y)
+{
+    const velmar_complex z[9] = {{x, y}, {0.5, 0.25}, {y, x}, {x, 0.0}, {1.0, 2.0},
+                                 {0.0, y}, {x, x}, {0.1, 0.1}, {y, 1.0}};
+    const double v[9] = {x, 0.75, y, -x, 2.0, -y, 1.0, x * 0.5, y * 0.5};
+    double d[9], c[9], s[9], r[9];
+    velmar_ctansl_n(9, z, d);
+    velmar_cchshl_n(9, v, c, s);
+    velmar_redupil_n(9, v, r);
+    for (int i = 0; i < 9; ++i) {
+        double ci, si;
+        _cchshl(v[i], &ci, &si);
+        if (!same(d[i], _ctansl(z[i])))
+            broken("velmar_ctansl_n differs from _ctansl", z[i].real(), z[i].imag(), d[i]);
+        if (!same(c[i], ci) || !same(s[i], si))
+            broken("velmar_cchshl_n differs from _cchshl", v[i], 0.0, same(c[i], ci) ? s[i] : c[i]);
+        if (!same(r[i], _redupil(v[i])))
+            broken("velmar_redupil_n differs from _redupil", v[i], 0.0, r[i]);
+    }
+}
+
 // Eight bytes as a double, least significant byte first on every target,
 // so that a corpus file means the same arguments on a big-endian one.
 double little_endian_double(const std::uint8_t *b)
@@ -94,5 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check_cchshl(y, x);
     check_redupil(x, y);
     check_redupil(y, x);
+    check_batch(x, y);
     return 0;
 }

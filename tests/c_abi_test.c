@@ -45,6 +45,23 @@ int main(void)
     failures += check("ctansl(1.5+0.1i)", _ctansl(cx(1.5, 0.1)), 0x3F9ECBC95BBEECE3u);
     failures += check("ctansl(0+5i)", _ctansl(cx(0.0, 5.0)), 0x40C5821DD053712Cu);
     failures += check("ctansl(0.75)", _ctansl(0.75), 0x3FEDBC85560740CCu);
+    /* The batch kernels on arrays of double _Complex and double, with an
+       odd length so that a vector and a tail are used. */
+    {
+        double _Complex z[5] = {cx(1.5, 0.1), cx(0.0, 5.0), cx(0.75, 0.0), cx(1.5, 0.1), cx(0.0, 5.0)};
+        double x[5] = {2.0, 3.0, 2.0, 3.0, 2.0};
+        double d[5], r[5], cs[5], sn[5];
+        velmar_ctansl_n(5, z, d);
+        velmar_redupil_n(5, x, r);
+        velmar_cchshl_n(5, x, cs, sn);
+        failures += check("ctansl_n[0]", d[0], 0x3F9ECBC95BBEECE3u);
+        failures += check("ctansl_n[1]", d[1], 0x40C5821DD053712Cu);
+        failures += check("ctansl_n[2]", d[2], 0x3FEDBC85560740CCu);
+        failures += check("ctansl_n[4]", d[4], 0x40C5821DD053712Cu);
+        failures += check("redupil_n[3]", r[3], 0xBFC21FB54442D180u);
+        failures += check("cchshl_n[4] cosh", cs[4], 0x400E18FA0DF2D9BCu);
+        failures += check("cchshl_n[4] sinh", sn[4], 0x400D03CF63B6E1A0u);
+    }
     if (failures == 0)
         printf("c abi: all calls matched\n");
     return failures != 0;

@@ -8,6 +8,7 @@
 // that the failure shows.
 
 #include "double_bits.h"
+#include "splitmix64.h"
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@ constexpr std::uint64_t RECORDED = 0xbbbd842ce53816fbu;
 
 std::uint64_t mix(std::uint64_t z)
 {
-    z += 0x9E3779B97F4A7C15u;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
+    return velmar_random::mix(z + 0x9E3779B97F4A7C15u);
 }
 
 TEST(CchshlDigest, SameEverywhere)

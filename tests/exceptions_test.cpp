@@ -9,6 +9,7 @@
 // nothing is worked out at compile time in the default mode.
 
 #include "double_bits.h"
+#include "rounding_modes.h"
 #include "velmar_subrl.h"
 
 #include "../platform/velmar_platform.h"
@@ -182,17 +183,8 @@ TEST(Flags, Ctansl)
     }
 }
 
-struct Mode {
-    int mode;
-    const char *name;
-};
-
-const Mode MODES[] = {
-    {FE_TONEAREST, "FE_TONEAREST"},
-    {FE_UPWARD, "FE_UPWARD"},
-    {FE_DOWNWARD, "FE_DOWNWARD"},
-    {FE_TOWARDZERO, "FE_TOWARDZERO"},
-};
+using velmar_modes::Mode;
+const auto &MODES = velmar_modes::ALL;
 
 // A result of the series, or cosh(2 Im z) as the platform's _coshl gives
 // it in that mode.
@@ -262,7 +254,8 @@ struct Ordinary {
     }
 };
 
-// The result bits of every ordinary argument, in that order.
+// The result bits of every ordinary argument, in that order, then those of
+// the batch kernels on them.
 std::vector<double> results(const Ordinary &a)
 {
     std::vector<double> out;
@@ -274,13 +267,24 @@ std::vector<double> results(const Ordinary &a)
         out.push_back(_redupil(a.r[i]));
         out.push_back(_ctansl(velmar_complex{a.re[i], a.im[i]}));
     }
+    // The batch kernels on the same arguments.
+    std::size_t n = a.x.size();
+    std::vector<velmar_complex> z;
+    for (std::size_t i = 0; i < n; ++i)
+        z.emplace_back(a.re[i], a.im[i]);
+    std::vector<double> c(n), s(n), r(n), d(n);
+    velmar_cchshl_n(n, a.x.data(), c.data(), s.data());
+    velmar_redupil_n(n, a.r.data(), r.data());
+    velmar_ctansl_n(n, z.data(), d.data());
+    for (const std::vector<double> *v : {&c, &s, &r, &d})
+        out.insert(out.end(), v->begin(), v->end());
     return out;
 }
 
-// With invalid, division by zero and overflow trapped, every kernel runs
-// through the ordinary arguments and gives the untrapped bits.  The trapped
-// run is a child process: a trap kills it with SIGFPE, which fails this
-// test and not the whole run.
+// With invalid, division by zero and overflow trapped, every kernel and
+// batch kernel runs through the ordinary arguments and gives the untrapped
+// bits.  The trapped run is a child process: a trap kills it with SIGFPE,
+// which fails this test and not the whole run.
 TEST(Traps, OrdinaryArgumentsRunToTheEnd)
 {
     const Ordinary args;

@@ -9,6 +9,8 @@
 
 #include "velmar_oracle.h"
 #include "double_bits.h"
+#include "rounding_modes.h"
+#include "splitmix64.h"
 
 #include "../lib/libm/platform/velmar_platform.h"
 
@@ -33,17 +35,8 @@ namespace {
 
 using velmar_oracle::Fn;
 
-struct Mode {
-    int mode;
-    const char *name;
-};
-
-const Mode MODES[] = {
-    {FE_TONEAREST, "nearest"},
-    {FE_UPWARD, "upward"},
-    {FE_DOWNWARD, "downward"},
-    {FE_TOWARDZERO, "towardzero"},
-};
+using velmar_modes::Mode;
+const auto &MODES = velmar_modes::ALL;
 
 const char *fn_name(Fn f) { return f == Fn::exp ? "exp" : f == Fn::cosh ? "cosh" : "sinh"; }
 
@@ -76,19 +69,7 @@ int misrounded(Fn f, const std::vector<double> &xs, int mode)
     return bad;
 }
 
-// splitmix64: the same sequence on every platform.
-struct SplitMix64 {
-    std::uint64_t s;
-    std::uint64_t next()
-    {
-        s += 0x9E3779B97F4A7C15u;
-        std::uint64_t z = s;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-    double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
-};
+using velmar_random::SplitMix64;
 
 // n arguments: every other one uniform over [-hi, hi] ([lo, hi] for exp),
 // the rest log-uniform (a uniform binary exponent from -1074 up to that of

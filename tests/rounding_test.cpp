@@ -10,6 +10,7 @@
 // that nothing is folded at compile time in the default mode.
 
 #include "velmar_subrl.h"
+#include "rounding_modes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,8 @@
 
 namespace {
 
-struct Mode {
-    int mode;
-    const char *name;
-};
-
-const Mode DIRECTED[] = {
-    {FE_UPWARD, "FE_UPWARD"},
-    {FE_DOWNWARD, "FE_DOWNWARD"},
-    {FE_TOWARDZERO, "FE_TOWARDZERO"},
-};
+using velmar_modes::Mode;
+using velmar_modes::DIRECTED;
 
 // The largest distance in ulps from a directed-mode result to the
 // round-to-nearest one that the test allows, for each kernel on the

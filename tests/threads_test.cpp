@@ -40,6 +40,21 @@ Results evaluate(const std::vector<double> &re, const std::vector<double> &im, s
     return out;
 }
 
+// The same through the batch kernels, over the whole arrays.
+Results evaluate_batch(const std::vector<double> &re, const std::vector<double> &im)
+{
+    const std::size_t n = re.size();
+    Results out{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n),
+                std::vector<double>(n)};
+    std::vector<velmar_complex> z;
+    for (std::size_t i = 0; i < n; ++i)
+        z.emplace_back(re[i], im[i]);
+    velmar_cchshl_n(n, re.data(), out.c.data(), out.s.data());
+    velmar_redupil_n(n, re.data(), out.r.data());
+    velmar_ctansl_n(n, z.data(), out.t.data());
+    return out;
+}
+
 TEST(Threads, ResultsMatchSingleThreaded)
 {
     // Ordinary arguments, the large-imaginary range where the series runs
@@ -74,7 +89,8 @@ TEST(Threads, ResultsMatchSingleThreaded)
             ready.fetch_add(1);
             while (ready.load() < nthreads)
                 std::this_thread::yield();
-            got[k] = evaluate(re, im, k * re.size() / nthreads);
+            // Odd threads through the batch kernels.
+            got[k] = k % 2 ? evaluate_batch(re, im) : evaluate(re, im, k * re.size() / nthreads);
         });
     }
     for (std::thread &t : threads)

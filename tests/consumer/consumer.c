@@ -2,7 +2,7 @@
 /*
  * A C11 user of an installed velmar, built through pkg-config: the three
  * kernels called through <velmar/velmar_subrl.h> with a double _Complex
- * passed by value, each result compared bit for bit.
+ * passed by value, and a batch kernel, each result compared bit for bit.
  */
 #include <velmar/velmar_subrl.h>
 
@@ -35,6 +35,9 @@ int main(void)
 {
     double c, s;
     _cchshl(1.0, &c, &s);
+    /* The batch kernel, its output on its input. */
+    double _Complex zs[3] = {complex_of(1.0, 1.0), complex_of(1.0, 1.0), complex_of(1.5, 0.1)};
+    velmar_ctansl_n(3, zs, (double *)zs);
     /* 1.5 + 0.1i and not its mirror: a swapped real and imaginary part
        gives another value. */
     const struct {
@@ -48,6 +51,7 @@ int main(void)
         {"_redupil(1e6)", _redupil(1.0e6), UINT64_C(0xBFD6E254D0EC003C)},
         {"_ctansl(1+1i)", _ctansl(complex_of(1.0, 1.0)), UINT64_C(0x400AC4B543086B7B)},
         {"_ctansl(1.5+0.1i)", _ctansl(complex_of(1.5, 0.1)), UINT64_C(0x3F9ECBC95BBEECE3)},
+        {"velmar_ctansl_n, third", ((double *)zs)[2], UINT64_C(0x3F9ECBC95BBEECE3)},
     };
     int failed = 0;
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {

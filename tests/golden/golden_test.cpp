@@ -9,15 +9,21 @@
 // the lines that the failure messages show into digests.txt.
 
 #include "double_bits.h"
+#include "rounding_modes.h"
+#include "splitmix64.h"
+#include "velmar_batch_paths.h"
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -112,24 +118,7 @@ namespace {
 
 // ---- Generator ------------------------------------------------------------
 
-// splitmix64: a 64-bit state stepped by a constant and mixed; the same
-// sequence on every platform.
-struct SplitMix64 {
-    std::uint64_t s;
-    std::uint64_t next()
-    {
-        s += 0x9E3779B97F4A7C15u;
-        std::uint64_t z = s;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [0, n).
-    std::uint64_t below(std::uint64_t n) { return next() % n; }
-    // Uniform in [0, 1), 53 random bits.
-    double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
-    double uniform(double lo, double hi) { return lo + (hi - lo) * unit(); }
-};
+using velmar_random::SplitMix64;
 
 // v with a random sign.  The generator is stepped once per statement or
 // argument: the order in which the operands of one expression are evaluated
@@ -464,26 +453,21 @@ void check(const char *kernel_name, const std::vector<Region> &regions, Kernel k
     }
 }
 
-TEST(Golden, Cchshl)
+// The regions of each kernel.
+std::vector<Region> cchshl_regions()
 {
-    const std::vector<Region> regions = {
+    return {
         {"specials", real_specials},        {"half-edge", half_edge},
         {"subnormals", subnormals},         {"small", small_magnitudes},
         {"moderate", moderate},             {"exp-range", exp_range},
         {"overflow-edges", overflow_edges}, {"huge", huge},
         {"random-bits", random_bits},
     };
-    check("cchshl", regions, [](const Arg &a, Digest &d) {
-        double c, s;
-        _cchshl(a.re, &c, &s);
-        d.add(c);
-        d.add(s);
-    });
 }
 
-TEST(Golden, Redupil)
+std::vector<Region> redupil_regions()
 {
-    const std::vector<Region> regions = {
+    return {
         {"specials", real_specials},
         {"subnormals", subnormals},
         {"small", small_magnitudes},
@@ -494,12 +478,11 @@ TEST(Golden, Redupil)
         {"huge", huge},
         {"random-bits", random_bits},
     };
-    check("redupil", regions, [](const Arg &a, Digest &d) { d.add(_redupil(a.re)); });
 }
 
-TEST(Golden, Ctansl)
+std::vector<Region> ctansl_regions()
 {
-    const std::vector<Region> regions = {
+    return {
         {"specials", complex_specials},
         {"ordinary", complex_ordinary},
         {"exact-diagonal", exact_diagonal},
@@ -511,8 +494,142 @@ TEST(Golden, Ctansl)
         {"huge", huge},
         {"random-bits", random_bits},
     };
+}
+
+TEST(Golden, Cchshl)
+{
+    const std::vector<Region> regions = cchshl_regions();
+    check("cchshl", regions, [](const Arg &a, Digest &d) {
+        double c, s;
+        _cchshl(a.re, &c, &s);
+        d.add(c);
+        d.add(s);
+    });
+}
+
+TEST(Golden, Redupil)
+{
+    const std::vector<Region> regions = redupil_regions();
+    check("redupil", regions, [](const Arg &a, Digest &d) { d.add(_redupil(a.re)); });
+}
+
+TEST(Golden, Ctansl)
+{
+    const std::vector<Region> regions = ctansl_regions();
     check("ctansl", regions,
           [](const Arg &a, Digest &d) { d.add(_ctansl(velmar_complex{a.re, a.im})); });
+}
+
+// ---- The batch kernels ------------------------------------------------------
+//
+// Every region of every kernel through the batch kernels, in one call per
+// region, on every vector path the processor runs and in all four rounding
+// modes, against the scalar kernel in the same mode, bit for bit (NaN as
+// NaN).
+
+const auto &MODES = velmar_modes::ALL;
+
+// The entry points and every vector path the processor runs.  The loop of
+// scalar calls is left to batch_test: over the corpus it would only
+// repeat the scalar kernels, at the price of a minute and more under an
+// emulator.
+std::vector<velmar_batch_path> batch_paths()
+{
+    std::vector<velmar_batch_path> v = {
+        {"entry points", nullptr, velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n}};
+    std::size_t n;
+    const velmar_batch_path *p = velmar_batch_paths(&n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i].available() && std::string(p[i].name) != "scalar")
+            v.push_back(p[i]);
+    return v;
+}
+
+// The first element where got and want differ, or n.
+std::size_t first_difference(const std::vector<double> &got, const std::vector<double> &want)
+{
+    for (std::size_t i = 0; i < want.size(); ++i)
+        if (!velmar_bits::same(got[i], want[i]))
+            return i;
+    return want.size();
+}
+
+// Each batch kernel on every path against the scalar kernel, in every
+// mode; `scalar` fills want, `batch` fills got through a path.
+template <typename Scalar, typename Batch>
+void compare(const char *kernel, const char *region, std::size_t n, Scalar scalar, Batch batch,
+             const std::function<std::string(std::size_t)> &arg)
+{
+    std::vector<double> want(n), got(n);
+    for (const auto &m : MODES) {
+        std::fesetround(m.mode);
+        scalar(want);
+        for (const velmar_batch_path &p : batch_paths()) {
+            batch(p, got);
+            std::size_t i = first_difference(got, want);
+            EXPECT_EQ(i, n) << kernel << " " << region << ", " << p.name << ", " << m.name
+                            << ": " << arg(i);
+            if (i != n)
+                break;
+        }
+        std::fesetround(FE_TONEAREST);
+    }
+}
+
+TEST(GoldenBatch, SameBitsAsScalarKernels)
+{
+    for (const Region &r : cchshl_regions()) {
+        SplitMix64 g{seed_of(r.name)};
+        std::vector<double> x;
+        for (const Arg &a : r.make(g))
+            x.push_back(a.re);
+        std::size_t n = x.size();
+        auto arg = [&](std::size_t i) { return "x = " + velmar_bits::hex(x[i]); };
+        std::vector<double> other(n);
+        // The cosh results, then the sinh results.
+        for (int part = 0; part < 2; ++part) {
+            compare("cchshl", r.name, n,
+                    [&](std::vector<double> &w) {
+                        for (std::size_t i = 0; i < n; ++i)
+                            part ? _cchshl(x[i], &other[i], &w[i]) : _cchshl(x[i], &w[i], &other[i]);
+                    },
+                    [&](const velmar_batch_path &p, std::vector<double> &w) {
+                        part ? p.cchshl_n(n, x.data(), other.data(), w.data())
+                             : p.cchshl_n(n, x.data(), w.data(), other.data());
+                    },
+                    arg);
+        }
+    }
+    for (const Region &r : redupil_regions()) {
+        SplitMix64 g{seed_of(r.name)};
+        std::vector<double> x;
+        for (const Arg &a : r.make(g))
+            x.push_back(a.re);
+        std::size_t n = x.size();
+        compare("redupil", r.name, n,
+                [&](std::vector<double> &w) {
+                    for (std::size_t i = 0; i < n; ++i)
+                        w[i] = _redupil(x[i]);
+                },
+                [&](const velmar_batch_path &p, std::vector<double> &w) { p.redupil_n(n, x.data(), w.data()); },
+                [&](std::size_t i) { return "x = " + velmar_bits::hex(x[i]); });
+    }
+    for (const Region &r : ctansl_regions()) {
+        SplitMix64 g{seed_of(r.name)};
+        std::vector<velmar_complex> z;
+        for (const Arg &a : r.make(g))
+            z.emplace_back(a.re, a.im);
+        std::size_t n = z.size();
+        compare("ctansl", r.name, n,
+                [&](std::vector<double> &w) {
+                    for (std::size_t i = 0; i < n; ++i)
+                        w[i] = _ctansl(z[i]);
+                },
+                [&](const velmar_batch_path &p, std::vector<double> &w) { p.ctansl_n(n, z.data(), w.data()); },
+                [&](std::size_t i) {
+                    return "z = " + velmar_bits::hex(z[i].real()) + " + " + velmar_bits::hex(z[i].imag()) + "i";
+                });
+    }
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #define VELMAR_API
 #endif
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 #include <complex>
 typedef std::complex<double> velmar_complex;
@@ -102,6 +104,26 @@ VELMAR_API double _redupil(double x);
  * normal range.
  */
 VELMAR_API double _ctansl(velmar_complex z);
+
+/*
+ * The batch kernels: the kernels above on n elements at once, element i
+ * bit for bit what the scalar kernel gives for element i, in every rounding
+ * mode, raising no flag the n scalar calls would not raise.
+ *   velmar_cchshl_n:  _cchshl(x[i], &c[i], &s[i]);
+ *   velmar_redupil_n: r[i] = _redupil(x[i]);
+ *   velmar_ctansl_n:  d[i] = _ctansl(z[i]).
+ * An output array may be its input array (c == x or s == x; r == x;
+ * d == (double *)z, the results then fill the front half of the array);
+ * no other overlap is allowed, and c and s must not overlap.  n = 0 does
+ * nothing and touches no pointer.  They hold no state and allocate
+ * nothing.  On x86-64 the widest path the processor runs is bound at load
+ * time (AVX-512F, AVX2 with FMA, or a loop of scalar calls); on AArch64
+ * they use NEON; elsewhere, and in builds without the load-time choice,
+ * they are a loop of scalar calls.
+ */
+VELMAR_API void velmar_cchshl_n(size_t n, const double *x, double *c, double *s);
+VELMAR_API void velmar_redupil_n(size_t n, const double *x, double *r);
+VELMAR_API void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d);
 
 #ifdef __cplusplus
 }

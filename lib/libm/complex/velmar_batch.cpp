@@ -1,0 +1,479 @@
+// SPDX-License-Identifier: MIT
+// The batch kernels: the three kernels over whole arrays, element i bit for
+// bit what the scalar kernel gives for it.
+//
+// Every step of the kernels is one IEEE 754 operation (addition,
+// multiplication, division, fused multiply-add, truncation) and each SIMD
+// instruction used here performs that same operation, correctly rounded in
+// the current rounding mode, on every lane.  A lane that runs the scalar
+// kernel's operations in the scalar kernel's order therefore ends with the
+// scalar kernel's bits, in all four rounding modes.  Elements whose path is
+// rare are handed to the scalar kernel itself.
+//
+// The vector code is written once (velmar_batch_vector.h) over a small set
+// of lane operations, and compiled for AVX2 with FMA (4 lanes), AVX-512F
+// (8) and NEON (2).  Comparisons never raise invalid, whatever the lanes
+// hold: the ordered quiet predicates on x86, integer compares of the bit
+// patterns on NEON (as in the scalar kernels).  Lanes of no element, or of
+// elements that have ended, get operands that raise nothing (0 or 1), so a
+// batch raises no flag that its elements' scalar calls would not raise.
+// The rare elements go to the exported scalar kernels.
+
+#include "velmar_subrl.h"
+#include "velmar_batch_paths.h"
+
+#include "../platform/velmar_platform.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#if defined(VELMAR_FMA_DISPATCH) && defined(__x86_64__)
+#define VELMAR_BATCH_X86 1
+#include <immintrin.h>
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#define VELMAR_BATCH_NEON 1
+#include <arm_neon.h>
+#endif
+
+static_assert(std::numeric_limits<double>::is_iec559 &&
+                  std::numeric_limits<double>::digits == 53,
+              "double must be IEEE 754 binary64");
+static_assert(FLT_EVAL_METHOD == 0,
+              "expressions must be evaluated in their own type (no x87)");
+static_assert(sizeof(velmar_complex) == 2 * sizeof(double),
+              "a complex argument is two doubles");
+
+namespace {
+
+// The scalar kernels' constants, as the scalar kernels use them.
+static constexpr double EXP_MAX_ARG = 0x1.62e42fefa39efp+9;  // 709.782712893384
+static constexpr double DP1 = 0x1.921fb54442d18p+1;          // 3.141592653589793
+static constexpr double DP2 = 0x1.898cc51701b84p-63;         // 1.6667485837041758e-19
+static constexpr double DP3 = 0x1.48127044533e6p-129;        // 1.883041077660785e-39
+static constexpr double SERIES_EPS_BELOW = 0x1.df1e193d51e77p-127;  // 1.0999999999999961e-38
+static constexpr double SERIES_EPS_ABOVE = 0x1.df1e193d51eb3p-127;  // 1.100000000000004e-38
+// 16 times the least sum the scalar test handles with its two products.
+static constexpr double SERIES_SMALL = 0x1p-890;                    // 1.2114454386347773e-268
+static constexpr double SERIES_MAX_IM = 0x1.08p+5;                  // 33
+static constexpr double REDUCED_SQ_MAX = 0x1p+2;                    // 4
+
+// Lanes of the series whose squares are at least FREE_MIN (or zero) may
+// run on after their end through pass FREE_PASSES (see ctansl_v).
+static constexpr double FREE_MIN = 0x1p-30;  // 9.313225746154785e-10
+static constexpr int FREE_PASSES = 12;
+
+// The series' last pass: the scalar kernel forms its products without the
+// overflow flag, so an element still running after the pass before it is
+// handed to the scalar kernel.
+static constexpr int MAX_PASSES = 43;
+
+// The running factorial of the series, the same for every element: k! for
+// k = 1 .. 4*(MAX_PASSES - 1), each the product of the one before and k,
+// rounded in the current mode as the scalar kernel rounds it.  It is
+// filled a pass at a time as the elements of a call reach that pass, so
+// that its inexact products are the ones some element's scalar call makes.
+struct Factorials {
+    double v[4 * (MAX_PASSES - 1) + 1];
+    int passes = 0;
+
+    // The factorials of the passes up to p.
+    void reach(int p)
+    {
+        while (passes < p) {
+            double rn = 4.0 * passes;
+            double f = passes == 0 ? 1.0 : v[4 * passes];
+            f = f * (rn + 1.0);
+            v[4 * passes + 1] = f;
+            f = f * (rn + 2.0);
+            v[4 * passes + 2] = f;
+            f = f * (rn + 3.0);
+            v[4 * passes + 3] = f;
+            f = f * (rn + 4.0);
+            v[4 * passes + 4] = f;
+            ++passes;
+        }
+    }
+
+    // (4p - 2)! and (4p)!, the divisors of the two terms of pass p.
+    double first(int p) const { return v[4 * p - 2]; }
+    double second(int p) const { return v[4 * p]; }
+};
+
+// The lane operations are inlined into every kernel.
+#define VELMAR_LANE __attribute__((always_inline)) static inline
+
+// ---- Lane operations and the kernels on them ---------------------------------
+
+#if defined(VELMAR_BATCH_X86)
+
+
+// AVX2 with FMA: 4 lanes; a mask is a vector of all-ones or zero lanes.
+// The comparisons are the ordered quiet ones (_CMP_LT_OQ, _CMP_LE_OQ):
+// false when either operand is NaN, and no flag for a quiet NaN.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+#endif
+namespace avx2 {
+
+struct V {
+    using D = __m256d;
+    using M = __m256d;
+    static constexpr int W = 4;
+    static constexpr int K = 2;  // vectors of the series side by side
+
+    VELMAR_LANE D set1(double v) { return _mm256_set1_pd(v); }
+    VELMAR_LANE D zero() { return _mm256_setzero_pd(); }
+    VELMAR_LANE D loadu(const double *p) { return _mm256_loadu_pd(p); }
+    VELMAR_LANE void storeu(double *p, D v) { _mm256_storeu_pd(p, v); }
+    // [r0 i0 r1 i1] [r2 i2 r3 i3] -> [r0 r2 r1 r3] [i0 i2 i1 i3] -> lanes in order.
+    VELMAR_LANE void load_complex(const velmar_complex *z, D &re, D &im)
+    {
+        const double *p = reinterpret_cast<const double *>(z);
+        D a = _mm256_loadu_pd(p);
+        D b = _mm256_loadu_pd(p + 4);
+        re = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8);
+        im = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8);
+    }
+    VELMAR_LANE D add(D a, D b) { return _mm256_add_pd(a, b); }
+    VELMAR_LANE D sub(D a, D b) { return _mm256_sub_pd(a, b); }
+    VELMAR_LANE D mul(D a, D b) { return _mm256_mul_pd(a, b); }
+    VELMAR_LANE D div(D a, D b) { return _mm256_div_pd(a, b); }
+    VELMAR_LANE D fma(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
+    VELMAR_LANE D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+    VELMAR_LANE D neg(D a) { return _mm256_xor_pd(_mm256_set1_pd(-0.0), a); }
+    VELMAR_LANE D trunc(D a) { return _mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+    VELMAR_LANE D select(M m, D a, D b) { return _mm256_blendv_pd(b, a, m); }
+    VELMAR_LANE M lt(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+    VELMAR_LANE M le(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+    // The sign bit.
+    VELMAR_LANE M sign(D a)
+    {
+        return _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_setzero_si256(), _mm256_castpd_si256(a)));
+    }
+    VELMAR_LANE M mask_and(M a, M b) { return _mm256_and_pd(a, b); }
+    VELMAR_LANE M mask_or(M a, M b) { return _mm256_or_pd(a, b); }
+    // b and not a.
+    VELMAR_LANE M mask_andnot(M a, M b) { return _mm256_andnot_pd(a, b); }
+    VELMAR_LANE M mask_not(M a) { return _mm256_xor_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))); }
+    VELMAR_LANE bool any(M m) { return !_mm256_testz_pd(m, m); }
+    VELMAR_LANE unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
+};
+
+#include "velmar_batch_vector.h"
+
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+
+// AVX-512F: 8 lanes; a mask is a mask register.  The comparisons are the
+// ordered quiet ones, as for AVX2.  The bitwise operations on
+// doubles go through the integer ones (those on doubles need AVX-512DQ).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+#endif
+namespace avx512 {
+
+struct V {
+    using D = __m512d;
+    using M = __mmask8;
+    static constexpr int W = 8;
+    static constexpr int K = 1;
+
+    VELMAR_LANE D set1(double v) { return _mm512_set1_pd(v); }
+    VELMAR_LANE D zero() { return _mm512_setzero_pd(); }
+    VELMAR_LANE D loadu(const double *p) { return _mm512_loadu_pd(p); }
+    VELMAR_LANE void storeu(double *p, D v) { _mm512_storeu_pd(p, v); }
+    VELMAR_LANE void load_complex(const velmar_complex *z, D &re, D &im)
+    {
+        const double *p = reinterpret_cast<const double *>(z);
+        D a = _mm512_loadu_pd(p);
+        D b = _mm512_loadu_pd(p + 8);
+        re = _mm512_permutex2var_pd(a, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), b);
+        im = _mm512_permutex2var_pd(a, _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1), b);
+    }
+    VELMAR_LANE D add(D a, D b) { return _mm512_add_pd(a, b); }
+    VELMAR_LANE D sub(D a, D b) { return _mm512_sub_pd(a, b); }
+    VELMAR_LANE D mul(D a, D b) { return _mm512_mul_pd(a, b); }
+    VELMAR_LANE D div(D a, D b) { return _mm512_div_pd(a, b); }
+    VELMAR_LANE D fma(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
+    VELMAR_LANE D abs(D a)
+    {
+        return _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(a),
+                                                    _mm512_set1_epi64(0x7fffffffffffffff)));
+    }
+    VELMAR_LANE D neg(D a)
+    {
+        return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a),
+                                                    _mm512_set1_epi64(INT64_MIN)));
+    }
+    // (The masked form: the plain one starts from an undefined vector.)
+    VELMAR_LANE D trunc(D a)
+    {
+        return _mm512_mask_roundscale_pd(a, 0xff, a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    }
+    VELMAR_LANE D select(M m, D a, D b) { return _mm512_mask_blend_pd(m, b, a); }
+    VELMAR_LANE M lt(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+    VELMAR_LANE M le(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
+    VELMAR_LANE M sign(D a) { return _mm512_cmplt_epi64_mask(_mm512_castpd_si512(a), _mm512_setzero_si512()); }
+    VELMAR_LANE M mask_and(M a, M b) { return static_cast<M>(a & b); }
+    VELMAR_LANE M mask_or(M a, M b) { return static_cast<M>(a | b); }
+    VELMAR_LANE M mask_andnot(M a, M b) { return static_cast<M>(~a & b); }
+    VELMAR_LANE M mask_not(M a) { return static_cast<M>(~a); }
+    VELMAR_LANE bool any(M m) { return m != 0; }
+    VELMAR_LANE unsigned bits(M m) { return m; }
+};
+
+#include "velmar_batch_vector.h"
+
+}  // namespace avx512
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#elif defined(VELMAR_BATCH_NEON)
+
+
+// NEON on AArch64: 2 lanes; a mask is a vector of all-ones or zero lanes.
+// The comparisons are integer ones on the bit patterns, as in the scalar
+// kernels (the floating-point FCMGT and FCMGE raise invalid on a quiet
+// NaN): they order non-negative doubles, NaN above +inf, which is all the
+// kernels compare.
+namespace neon {
+
+struct V {
+    using D = float64x2_t;
+    using M = uint64x2_t;
+    static constexpr int W = 2;
+    static constexpr int K = 2;
+
+    VELMAR_LANE D set1(double v) { return vdupq_n_f64(v); }
+    VELMAR_LANE D zero() { return vdupq_n_f64(0.0); }
+    VELMAR_LANE D loadu(const double *p) { return vld1q_f64(p); }
+    VELMAR_LANE void storeu(double *p, D v) { vst1q_f64(p, v); }
+    VELMAR_LANE void load_complex(const velmar_complex *z, D &re, D &im)
+    {
+        float64x2x2_t v = vld2q_f64(reinterpret_cast<const double *>(z));
+        re = v.val[0];
+        im = v.val[1];
+    }
+    VELMAR_LANE D add(D a, D b) { return vaddq_f64(a, b); }
+    VELMAR_LANE D sub(D a, D b) { return vsubq_f64(a, b); }
+    VELMAR_LANE D mul(D a, D b) { return vmulq_f64(a, b); }
+    VELMAR_LANE D div(D a, D b) { return vdivq_f64(a, b); }
+    VELMAR_LANE D fma(D a, D b, D c) { return vfmaq_f64(c, a, b); }
+    VELMAR_LANE D abs(D a) { return vabsq_f64(a); }
+    VELMAR_LANE D neg(D a) { return vnegq_f64(a); }
+    VELMAR_LANE D trunc(D a) { return vrndq_f64(a); }
+    VELMAR_LANE D select(M m, D a, D b) { return vbslq_f64(m, a, b); }
+    VELMAR_LANE M lt(D a, D b)
+    {
+        return vcltq_s64(vreinterpretq_s64_f64(a), vreinterpretq_s64_f64(b));
+    }
+    VELMAR_LANE M le(D a, D b)
+    {
+        return vcleq_s64(vreinterpretq_s64_f64(a), vreinterpretq_s64_f64(b));
+    }
+    VELMAR_LANE M sign(D a) { return vcltzq_s64(vreinterpretq_s64_f64(a)); }
+    VELMAR_LANE M mask_and(M a, M b) { return vandq_u64(a, b); }
+    VELMAR_LANE M mask_or(M a, M b) { return vorrq_u64(a, b); }
+    VELMAR_LANE M mask_andnot(M a, M b) { return vbicq_u64(b, a); }
+    VELMAR_LANE M mask_not(M a) { return veorq_u64(a, vdupq_n_u64(~std::uint64_t{0})); }
+    VELMAR_LANE bool any(M m) { return (vgetq_lane_u64(m, 0) | vgetq_lane_u64(m, 1)) != 0; }
+    VELMAR_LANE unsigned bits(M m)
+    {
+        return static_cast<unsigned>((vgetq_lane_u64(m, 0) & 1) | (vgetq_lane_u64(m, 1) & 2));
+    }
+};
+
+#include "velmar_batch_vector.h"
+
+}  // namespace neon
+
+#endif
+
+// ---- The paths ------------------------------------------------------------------
+
+// The scalar loop: the scalar kernel on each element.
+void cchshl_n_scalar(std::size_t n, const double *x, double *c, double *s)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        _cchshl(x[i], c + i, s + i);
+}
+
+void redupil_n_scalar(std::size_t n, const double *x, double *r)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        r[i] = _redupil(x[i]);
+}
+
+void ctansl_n_scalar(std::size_t n, const velmar_complex *z, double *d)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = _ctansl(z[i]);
+}
+
+bool always() { return true; }
+
+#if defined(VELMAR_BATCH_X86)
+
+__attribute__((target("avx2,fma"))) void cchshl_n_avx2(std::size_t n, const double *x, double *c, double *s)
+{
+    avx2::cchshl_n(n, x, c, s);
+}
+
+__attribute__((target("avx2,fma"))) void redupil_n_avx2(std::size_t n, const double *x, double *r)
+{
+    avx2::redupil_n(n, x, r);
+}
+
+__attribute__((target("avx2,fma"))) void ctansl_n_avx2(std::size_t n, const velmar_complex *z, double *d)
+{
+    avx2::ctansl_n(n, z, d);
+}
+
+__attribute__((target("avx512f"))) void cchshl_n_avx512(std::size_t n, const double *x, double *c, double *s)
+{
+    avx512::cchshl_n(n, x, c, s);
+}
+
+__attribute__((target("avx512f"))) void redupil_n_avx512(std::size_t n, const double *x, double *r)
+{
+    avx512::redupil_n(n, x, r);
+}
+
+__attribute__((target("avx512f"))) void ctansl_n_avx512(std::size_t n, const velmar_complex *z, double *d)
+{
+    avx512::ctansl_n(n, z, d);
+}
+
+// Called by the resolvers, hence not instrumented either.
+__attribute__((no_sanitize("address", "thread"))) bool has_avx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+__attribute__((no_sanitize("address", "thread"))) bool has_avx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
+const velmar_batch_path PATHS[] = {
+    {"avx512", has_avx512, cchshl_n_avx512, redupil_n_avx512, ctansl_n_avx512},
+    {"avx2", has_avx2, cchshl_n_avx2, redupil_n_avx2, ctansl_n_avx2},
+    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar},
+};
+
+#elif defined(VELMAR_BATCH_NEON)
+
+void cchshl_n_neon(std::size_t n, const double *x, double *c, double *s)
+{
+    neon::cchshl_n(n, x, c, s);
+}
+
+void redupil_n_neon(std::size_t n, const double *x, double *r)
+{
+    neon::redupil_n(n, x, r);
+}
+
+void ctansl_n_neon(std::size_t n, const velmar_complex *z, double *d)
+{
+    neon::ctansl_n(n, z, d);
+}
+
+const velmar_batch_path PATHS[] = {
+    {"neon", always, cchshl_n_neon, redupil_n_neon, ctansl_n_neon},
+    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar},
+};
+
+#else
+
+const velmar_batch_path PATHS[] = {
+    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar},
+};
+
+#endif
+
+}  // namespace
+
+extern "C" const velmar_batch_path *velmar_batch_paths(std::size_t *count)
+{
+    *count = sizeof PATHS / sizeof PATHS[0];
+    return PATHS;
+}
+
+// The entry points.  On x86-64 the loader binds each name once, through its
+// resolver, to the widest path the processor runs (as for the scalar
+// kernels); elsewhere there is one path.
+#if defined(VELMAR_BATCH_X86)
+
+extern "C" {
+
+typedef void cchshl_n_fn(std::size_t, const double *, double *, double *);
+typedef void redupil_n_fn(std::size_t, const double *, double *);
+typedef void ctansl_n_fn(std::size_t, const velmar_complex *, double *);
+
+// Resolvers run while the loader relocates: no sanitizer checks, and
+// __builtin_cpu_init (in has_avx2 and has_avx512) before the tests.
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+cchshl_n_fn *velmar_pick_cchshl_n(void)
+{
+    return has_avx512() ? cchshl_n_avx512 : has_avx2() ? cchshl_n_avx2 : cchshl_n_scalar;
+}
+
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+redupil_n_fn *velmar_pick_redupil_n(void)
+{
+    return has_avx512() ? redupil_n_avx512 : has_avx2() ? redupil_n_avx2 : redupil_n_scalar;
+}
+
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+ctansl_n_fn *velmar_pick_ctansl_n(void)
+{
+    return has_avx512() ? ctansl_n_avx512 : has_avx2() ? ctansl_n_avx2 : ctansl_n_scalar;
+}
+
+void velmar_cchshl_n(size_t n, const double *x, double *c, double *s)
+    __attribute__((ifunc("velmar_pick_cchshl_n")));
+void velmar_redupil_n(size_t n, const double *x, double *r)
+    __attribute__((ifunc("velmar_pick_redupil_n")));
+void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d)
+    __attribute__((ifunc("velmar_pick_ctansl_n")));
+
+}  // extern "C"
+
+#else
+
+extern "C" void velmar_cchshl_n(size_t n, const double *x, double *c, double *s)
+{
+    PATHS[0].cchshl_n(n, x, c, s);
+}
+
+extern "C" void velmar_redupil_n(size_t n, const double *x, double *r)
+{
+    PATHS[0].redupil_n(n, x, r);
+}
+
+extern "C" void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d)
+{
+    PATHS[0].ctansl_n(n, z, d);
+}
+
+#endif
