@@ -119,6 +119,16 @@ inline bool round_test(double h, double l, double err, double &y)
     return up == down;
 }
 
+// The same for h + m + l, where m is ready before l: the padding goes
+// into m, so that l, the last to be ready, meets it in one addition.
+inline bool round_test3(double h, double m, double l, double err, double &y)
+{
+    double up = h + ((m + err) + l);
+    double down = h + ((m - err) + l);
+    y = up;
+    return up == down;
+}
+
 // The upper 26 bits of a's significand (the rest cleared by masking, in
 // any rounding mode), a - hi26(a) has at most 27.
 inline double hi26(double a)
@@ -584,16 +594,56 @@ inline __attribute__((always_inline)) double exp_impl(double x)
     return exp_accurate(x);
 }
 
+// 2^-2E / (h + l) as bh (1 + u), for the h + l of table_times (|l| <
+// 2^-23.93 |h|: th q, |q| < 2^-23.94 (1 + 2^-11), and the rest below 2^-51
+// of th; h + l within [1/2, 4)) and E <= 60.  y0 = 1/h is within an ulp
+// of 1/h, and needs only h, which is ready long before l, so the division
+// overlaps the polynomial.  res = 1 - (h + l) y0, |res| < 2^-23.92, is 1 -
+// h y0 (exact to 2^-105) less l y0, and 1/(h + l) = y0 / (1 - res) = y0 (1
+// + u), u = res + res^2, the rest below res^3 (1 + 2^-23) < 2^-71.7.  res
+// and u are each rounded to within an ulp of 2^-23.9, 2^-76, twice that
+// without fma, where res is (1 - p) - pe - l y0 by Dekker's product (1 - p
+// exact by Sterbenz) and the fma are two roundings: with the rest, below
+// 2^-71.4 of the result with fma, 2^-71.3 without.  bh = 2^-2E y0 is
+// exact.
+template <bool FMA>
+inline __attribute__((always_inline)) void recip(double h, double l, int E, double &bh,
+                                                  double &u)
+{
+    double y0 = 1.0 / h;
+    double res;
+    if (FMA) {
+        res = std::fma(-l, y0, std::fma(-h, y0, 1.0));
+    } else {
+        double p, pe;
+        two_prod<false>(h, y0, p, pe);
+        res = ((1.0 - p) - pe) - l * y0;
+    }
+    u = mul_add<FMA>(res, res, res);
+    bh = pow2(-2 * E) * y0;
+}
+
 // cosh x (odd = false) or sinh x (odd = true) for HYP_TINY <= |x| <=
-// COSH_MAX_ARG.  With a = |x| reduced once, e^a = 2^E T_j e^r and e^-a =
-// 2^E' T_j' e^-r share the reduction; each is within 2^-73.2 absolute at
-// the scale of e^a, so their sum or difference S is within 2^-72.2,
-// whatever the cancellation: EPS_HYP allows 2^-69.  S is left as the pair
-// (sum, error): the rounding test needs no normalised pair, only |l| small
-// beside the bound's padding (|l| < 2^-45 |h| here).  Below 2^-5, sinh x = x + x c, c = x^2/6
-// + x^4/120 + ... to x^10 (the rest below 2^-92), with x^2/6 as a
-// double-double: the error is below 2^-78 of x, EPS_SINH_SMALL allows
-// 2^-74.
+// COSH_MAX_ARG.  With a = |x| = (1024 E + j) L + r, e^a = 2^E X, X = T_j
+// e^r, comes as h + l within 2^-74.2 of T_j with fma, 2^-73.6 without (see
+// poly and table_times), so within 2^-73.2 (2^-72.6) absolute; e^-a = 2^E
+// B, B = 2^-2E / X <= 1 for a >= 0.  For cosh, B is the reciprocal of h + l
+// (recip): the relative error of h + l carries over to B (2^-74.1,
+// 2^-73.5), to which recip adds 2^-71.4 (2^-71.3).  S = X + B is h + bh
+// by a fast two-sum (its error within 2^-100) and l + bh u by one fma (two
+// roundings without), below 2^-21 and so rounded within 2^-74; the
+// rounding test adds one more such rounding: 2^-70.5 (2^-70.2) in all.  For
+// sinh, B = 2^(E' - E) T_j' e^-r from the same reduction with -s and -rl,
+// a second table lookup and polynomial, within 2^-73.2 (2^-72.6) as X is,
+// and S = X - B with the low parts' three roundings within 2^-71.3
+// (2^-70.9), whatever the cancellation.  Both are inside EPS_HYP = 2^-69.
+// The reciprocal measured faster for cosh (8.9 against 11.0 ns per call in
+// make bench), the second lookup for sinh (11.1 against 11.5 ns).
+// For sinh, S is left as the pair (sum, error): the rounding test needs no
+// normalised pair, only |l| small (|l| < 2^-21 at this scale, its
+// roundings counted above).  Below 2^-5, sinh x = x + x c, c = x^2/6 + x^4/120
+// + ... to x^10 (the rest below 2^-92), with x^2/6 as a double-double: the
+// error is below 2^-78 of x, EPS_SINH_SMALL allows 2^-74.
 template <bool FMA>
 inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
 {
@@ -612,28 +662,30 @@ inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
             return y;
         return hyp_accurate(x, odd);
     }
-    bool both = a <= HYP_FAST_ONE_SIDED;
     Reduced r = reduce<FMA>(a);
     int E;
     table_times<FMA>(r.k, r.s, poly<FMA>(r.s, r.rl), h, l, E);
-    if (both) {
+    if (a <= HYP_FAST_ONE_SIDED) {
         double bh, bl;
-        int E2;
-        table_times<FMA>(-r.k, -r.s, poly<FMA>(-r.s, -r.rl), bh, bl, E2);
-        double f = pow2(E2 - E);
-        bh *= f;
-        bl *= f;
-        double sh, se;
         if (odd) {
-            sh = h - bh;
-            double v = sh - h;
-            se = ((h - (sh - v)) + (-bh - v)) + (l - bl);
+            int E2;
+            table_times<FMA>(-r.k, -r.s, poly<FMA>(-r.s, -r.rl), bh, bl, E2);
+            double f = pow2(E2 - E);
+            bh *= f;
+            bl *= f;
         } else {
-            sh = h + bh;
-            se = ((h - sh) + bh) + (l + bl);
+            double u;
+            recip<FMA>(h, l, E, bh, u);
+            double sh = h + bh;
+            double se = (h - sh) + bh;
+            if (round_test3(sh, se, mul_add<FMA>(bh, u, l), EPS_HYP, y))
+                return scale(y, E - 1);
+            return hyp_accurate(x, odd);
         }
+        double sh = h - bh;
+        double v = sh - h;
+        l = ((h - (sh - v)) + (-bh - v)) + (l - bl);
         h = sh;
-        l = se;
     }
     if (odd && x < 0) {
         h = -h;
