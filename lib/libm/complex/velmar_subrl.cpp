@@ -4,7 +4,10 @@
 //
 // Every step is one binary64 operation in the current rounding mode; the
 // fused steps are std::fma and nothing else is fused (build with
-// -ffp-contract=off).  Comparisons that may meet a NaN are the quiet ones.
+// -ffp-contract=off).  Comparisons that may meet a NaN are quiet by
+// construction: made on the bit patterns of magnitudes, or after a quiet
+// NaN test, so that no ordered comparison sees a NaN whatever instruction
+// a compiler picks for it.
 
 #include "velmar_subrl.h"
 
