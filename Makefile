@@ -44,7 +44,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Measure the accuracy bounds again (about 30 s): tests/accuracy_bounds.csv
-# and the README's table of bounds, from `velmar accuracy --bounds`.
+# and the table of bounds in docs/accuracy.md, from `velmar accuracy --bounds`.
 bounds: build
 	VELMAR=$(BUILD)/tools/velmar/velmar scripts/accuracy-bounds
 

@@ -2,8 +2,8 @@
 // The kernels' accuracy against MPFR, region by region, against the table
 // of bounds in accuracy_bounds.csv (written by `velmar accuracy --bounds`):
 // every row within its bound under a random draw and a targeted search of
-// another seed, the table the same as the rows measured and as the README's
-// rows, and the regions tiling every kernel's domain.
+// another seed, the table the same as the rows measured and as the rows of
+// docs/accuracy.md, and the regions tiling every kernel's domain.
 
 #include "accuracy.h"
 #include "measure.h"
@@ -160,12 +160,12 @@ TEST(AccuracyBounds, TableHasOneLinePerRowInOrder)
         EXPECT_EQ(velmar_accuracy::bound_for(rows[k], bounds()), &bounds()[k]) << rows[k].id;
 }
 
-// The README's table, between its two marker lines, is the table of
-// bounds as --bounds-markdown writes it.
-TEST(AccuracyBounds, ReadmeRowsMatchTheTable)
+// The table of docs/accuracy.md, between its two marker lines, is the
+// table of bounds as --bounds-markdown writes it.
+TEST(AccuracyBounds, DocRowsMatchTheTable)
 {
-    std::istringstream in(read_file(VELMAR_README));
-    std::vector<std::string> readme;
+    std::istringstream in(read_file(VELMAR_ACCURACY_DOC));
+    std::vector<std::string> doc;
     std::string line;
     bool inside = false;
     while (std::getline(in, line)) {
@@ -174,12 +174,12 @@ TEST(AccuracyBounds, ReadmeRowsMatchTheTable)
             continue;
         }
         if (inside)
-            readme.push_back(line);
+            doc.push_back(line);
     }
     std::vector<std::string> want = velmar_accuracy::markdown_rows(bounds());
-    ASSERT_EQ(readme.size(), want.size()) << "regenerate with scripts/accuracy-bounds";
+    ASSERT_EQ(doc.size(), want.size()) << "regenerate with scripts/accuracy-bounds";
     for (std::size_t k = 0; k < want.size(); ++k)
-        EXPECT_EQ(readme[k], want[k]);
+        EXPECT_EQ(doc[k], want[k]);
 }
 
 // Every finite argument lies in exactly one region of its kernel: the
@@ -219,7 +219,7 @@ TEST(AccuracyRegions, TileEveryKernelsDomain)
     }
 }
 
-// The figures the README and the header quote.
+// The figures docs/accuracy.md and the header quote.
 TEST(AccuracyFigures, ReductionIsHighForPositiveMultiples)
 {
     // 3 - DP1 lies above 3 - pi: the three constants fall short of pi.
@@ -248,9 +248,9 @@ TEST(AccuracyFigures, TanPoleGivesTheSquareOfTheShortfall)
 }
 
 // The identity 2 (sinh^2 y + cos^2 x | sin^2 x) with the C library's
-// functions, which the README sets beside the kernel: within a few ulps of
-// the true denominator everywhere (4.2 with glibc; 8 leaves room for other
-// C libraries).
+// functions, which docs/accuracy.md sets beside the kernel: within a few
+// ulps of the true denominator everywhere (4.2 with glibc on this draw,
+// 4.30 found by a stronger search; 8 leaves room for other C libraries).
 TEST(AccuracyFigures, IdentityStaysWithinAFewUlps)
 {
     for (const Row &row : velmar_accuracy::rows()) {

@@ -88,10 +88,10 @@ TEST(Cchshl, NoOverflowSignalledWhereResultIsFinite)
     EXPECT_TRUE(std::isfinite(c));
 }
 
-// The results for -x come from e^-x itself, not by symmetry: the README's
-// figures (about 27% of arguments differ for |x| <= 20, by up to 2 ulp for
-// cosh and 3 for sinh, and up to 10 ulp where e^x is subnormal), with a
-// little room for another platform exponential.
+// The results for -x come from e^-x itself, not by symmetry: the figures
+// of docs/accuracy.md (about 27% of arguments differ for |x| <= 20, by up
+// to 2 ulp for cosh and 3 for sinh, and up to 10 ulp where e^x is
+// subnormal), with a little room for another platform exponential.
 TEST(Cchshl, NegativeArgumentsAreNoMirror)
 {
     struct Band {
