@@ -36,6 +36,25 @@ expect_out "ctansl 0 bits:403EFC1B51CE100A" "ctansl   4.092778699936116e+26"
 expect_out "demo" "cchshl 710"
 expect_out "--help" "usage: velmar"
 expect_out "--help" "nan(N)"
+expect_out "-h" "usage: velmar"
+expect_out "help" "usage: velmar"
+expect_out "--version" "velmar 0."
+expect_out "-v" "velmar 0."
+# Every option of velmar accuracy, in the help of both.  OPTION.
+while read -r opt; do
+    expect_out "--help" "$opt"
+    if $velmar accuracy --help >/dev/null 2>&1; then
+        expect_out "accuracy --help" "$opt"
+    fi
+done <<'END'
+--samples N
+--seed S
+--svg FILE
+--csv FILE
+--bounds
+--bounds-markdown FILE
+--help
+END
 
 # Every accepted number form, read by redupil, which returns zeros,
 # infinities and NaNs (payload and sign included) as they are.  ARG BITS.
@@ -92,6 +111,8 @@ expect_error "frobnicate" frobnicate 1
 expect_error "demo" demo extra
 expect_error "--help" --help extra
 expect_error "--version" --version extra
+expect_error "-v" -v extra
+expect_error "-h" -h extra
 # Near misses of the accepted forms.  ARG.
 while read -r arg; do
     expect_error "$arg" redupil "$arg"
@@ -131,9 +152,41 @@ else
         ! grep -q '^| `_ctansl` | denominator | definition | +- | \[0, 1\] | \[0, 1\] | ' "$out"; then
         echo "FAIL: accuracy --bounds, --bounds-markdown:"; cat "$csv" "$out" "$err"; fails=$((fails + 1))
     fi
-    rm -f "$csv"
-    "$velmar" accuracy --bounds --svg map.svg >"$out" 2>"$err"
-    [ $? -eq 2 ] && grep -q "bounds alone" "$err" || { echo "FAIL: accuracy --bounds --svg"; fails=$((fails + 1)); }
+    # The same with the values after '=': the same bits.
+    "$velmar" accuracy --bounds-markdown="$csv" >"$err.md" 2>"$err" && cmp -s "$out" "$err.md" ||
+        { echo "FAIL: accuracy --bounds-markdown=FILE"; cat "$err"; fails=$((fails + 1)); }
+    "$velmar" accuracy --bounds --samples 3 --seed 5 >"$out" 2>"$err" &&
+        "$velmar" accuracy --bounds --samples=3 --seed=5 >"$err.csv" 2>"$err" && cmp -s "$out" "$err.csv" ||
+        { echo "FAIL: accuracy --samples=3 --seed=5"; cat "$err"; fails=$((fails + 1)); }
+    rm -f "$csv" "$err.md" "$err.csv"
+    # Options that are malformed, repeated, or would be ignored: exit 2 and
+    # one line naming the option.  WORD ARGS...
+    while read -r word args; do
+        # shellcheck disable=SC2086
+        expect_error "$word" accuracy $args
+    done <<'END'
+--samples     --samples
+--samples     --samples=
+--samples     --samples --seed 1
+--samples     --samples=abc
+--samples     --samples=-5
+--samples     --samples 0
+--samples     --samples 100000001
+--seed        --seed 18446744073709551616
+--svg         --svg=
+twice         --samples 5 --samples=6
+twice         --bounds --bounds
+--bounds      --bounds=1
+--bounds      --bounds --svg map.svg
+--bounds      --bounds --csv table.csv
+--bounds-markdown --bounds-markdown bounds.csv --samples 5
+--bounds-markdown --seed=2 --bounds-markdown bounds.csv
+--bounds-markdown --bounds-markdown bounds.csv --bounds
+--help        --help --samples 5
+--frob        --frob
+-x            -x
+5             5
+END
     "$velmar" accuracy --bounds-markdown /nonexistent/bounds.csv >"$out" 2>"$err"
     [ $? -eq 1 ] && grep -q "cannot read" "$err" || { echo "FAIL: accuracy --bounds-markdown missing file"; fails=$((fails + 1)); }
 fi

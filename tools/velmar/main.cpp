@@ -34,16 +34,30 @@ constexpr int EXIT_USAGE = 2;
 
 const char USAGE[] =
     "usage: velmar COMMAND [ARG...]\n"
-    "       velmar --version\n"
+    "       velmar -h | --help\n"
+    "       velmar -v | --version\n"
     "\n"
     "commands:\n"
     "  cchshl X        cosh X and sinh X\n"
     "  redupil X       X less the multiple of pi nearest to it\n"
     "  ctansl RE IM    the denominator series of complex tan/cot at RE + IM i\n"
     "  demo            the three kernels on a dozen telling arguments\n"
-    "  accuracy [--samples N] [--seed S] [--svg FILE] [--csv FILE]\n"
+    "  accuracy [OPTION...]\n"
     "                  every kernel against MPFR, region by region, beside\n"
-    "                  the direct formulas; --svg draws the error map\n"
+    "                  the direct formulas (needs a velmar built with MPFR)\n"
+    "  help            this text, as -h and --help\n"
+    "\n"
+    "accuracy options (velmar accuracy --help says more):\n"
+    "  --samples N     random arguments per region (default 100000)\n"
+    "  --seed S        seed of the random draw (default 1)\n"
+    "  --svg FILE      also draw the error map of the tan/cot denominator\n"
+    "  --csv FILE      also write the table as CSV\n"
+    "  --bounds        the table of bounds as CSV instead of the table\n"
+    "  --bounds-markdown FILE\n"
+    "                  the Markdown rows of the table of bounds in FILE, a CSV\n"
+    "                  as --bounds writes it; takes no other option\n"
+    "  -h, --help      the options in full\n"
+    "A value follows its option as the next word or after '=' (--samples=5).\n"
     "\n"
     "A number is one of these, with letters in any case; all but the bit\n"
     "pattern may have a leading + or -:\n"
@@ -313,7 +327,7 @@ int run(int argc, char **argv)
     int nargs = argc - 2;
     char **args = argv + 2;
 
-    if (std::strcmp(cmd, "--version") == 0) {
+    if (std::strcmp(cmd, "--version") == 0 || std::strcmp(cmd, "-v") == 0) {
         need_args(cmd, nargs, 0, "");
         std::printf("velmar %s\n", VELMAR_VERSION);
         return 0;

@@ -29,13 +29,55 @@ const char USAGE[] =
     "usage: velmar accuracy [--samples N] [--seed S] [--svg FILE] [--csv FILE]\n"
     "       velmar accuracy --bounds [--samples N] [--seed S]\n"
     "       velmar accuracy --bounds-markdown FILE\n"
-    "  --bounds           the table of bounds as CSV on stdout, instead of the table\n"
-    "  --bounds-markdown  the README rows of a table of bounds written by --bounds\n";
+    "       velmar accuracy --help\n"
+    "\n"
+    "Every kernel against MPFR, region by region: a seeded random draw, then a\n"
+    "targeted search around its worst arguments, beside the direct binary64\n"
+    "formulas; the table on stdout.\n"
+    "\n"
+    "  --samples N   random arguments per region, 1 to 100000000 (default 100000)\n"
+    "  --seed S      seed of the random draw, 0 to 2^64-1 (default 1)\n"
+    "  --svg FILE    also draw the error map of the tan/cot denominator as SVG\n"
+    "  --csv FILE    also write the table as CSV\n"
+    "  --bounds      instead of the table, the table of bounds as CSV on stdout,\n"
+    "                a line per row (tests/accuracy_bounds.csv in the source\n"
+    "                tree is such a table)\n"
+    "  --bounds-markdown FILE\n"
+    "                the Markdown rows of docs/accuracy.md's table of bounds,\n"
+    "                from FILE, a CSV as --bounds writes it; measures nothing\n"
+    "  -h, --help    this text\n"
+    "\n"
+    "A value follows its option as the next word or after '=': --samples 5 or\n"
+    "--samples=5.  An option given twice, or one that the others make useless\n"
+    "(--svg or --csv with --bounds, anything with --bounds-markdown), is refused.\n";
 
-// A bad command line: the message and the usage on stderr, exit status 2.
+// The word as it can be shown on one line: printable ASCII kept, anything
+// else as \xHH, long words cut.
+std::string shown(const std::string &w)
+{
+    constexpr std::size_t max_shown = 40;
+    std::string out;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        if (i == max_shown) {
+            out += "...";
+            break;
+        }
+        unsigned char ch = static_cast<unsigned char>(w[i]);
+        if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
+            out += static_cast<char>(ch);
+        } else {
+            char buf[5];
+            std::snprintf(buf, sizeof buf, "\\x%02X", ch);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+// A bad command line: one line on stderr, exit status 2.
 [[noreturn]] void usage_error(const std::string &msg)
 {
-    std::fprintf(stderr, "velmar: accuracy: %s\n%s", msg.c_str(), USAGE);
+    std::fprintf(stderr, "velmar: accuracy: %s (see velmar accuracy --help)\n", msg.c_str());
     std::exit(EXIT_USAGE);
 }
 
@@ -47,7 +89,7 @@ std::uint64_t unsigned_arg(const char *opt, const char *word, std::uint64_t max)
     auto r = std::from_chars(word, end, v);
     if (r.ec != std::errc() || r.ptr != end || *word == '\0' || v > max)
         usage_error(std::string(opt) + " needs a whole number up to " + std::to_string(max) +
-                    ", got '" + word + "'");
+                    ", got '" + shown(word) + "'");
     return v;
 }
 
@@ -79,25 +121,46 @@ struct Options {
     bool help = false;
 };
 
+// The options after "accuracy", each once, a value as the next word or
+// after '='; combinations in which an option would be ignored are refused.
 Options parse(int argc, char **argv)
 {
+    static const char *const with_value[] = {"--samples", "--seed", "--svg", "--csv",
+                                             "--bounds-markdown"};
     Options o;
+    std::vector<std::string> seen;
     for (int i = 0; i < argc; ++i) {
-        std::string opt = argv[i];
-        if (opt == "--help" || opt == "-h") {
-            o.help = true;
-            return o;
-        }
-        if (opt == "--bounds") {
-            o.bounds = true;
+        std::string word = argv[i];
+        std::string opt = word.substr(0, word.find('='));
+        bool inline_value = opt.size() < word.size();
+        if (opt == "-h")
+            opt = "--help";
+        bool flag = opt == "--help" || opt == "--bounds";
+        bool known = flag;
+        for (const char *v : with_value)
+            known = known || opt == v;
+        if (!known)
+            usage_error("unknown option '" + shown(word) + "'");
+        for (const std::string &s : seen)
+            if (s == opt)
+                usage_error(opt + " given twice");
+        seen.push_back(opt);
+        if (flag) {
+            if (inline_value)
+                usage_error(opt + " takes no value");
+            if (opt == "--help")
+                o.help = true;
+            else
+                o.bounds = true;
             continue;
         }
-        if (opt != "--samples" && opt != "--seed" && opt != "--svg" && opt != "--csv" &&
-            opt != "--bounds-markdown")
-            usage_error("unknown option '" + opt + "'");
-        if (i + 1 == argc)
+        const char *val = nullptr;
+        if (inline_value)
+            val = argv[i] + opt.size() + 1;
+        else if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+            val = argv[++i];
+        if (val == nullptr || *val == '\0')
             usage_error(opt + " needs a value");
-        const char *val = argv[++i];
         if (opt == "--samples")
             o.samples = static_cast<long>(unsigned_arg("--samples", val, 100000000));
         else if (opt == "--seed")
@@ -109,10 +172,14 @@ Options parse(int argc, char **argv)
         else
             o.markdown = val;
     }
+    if (o.help && seen.size() > 1)
+        usage_error("--help takes no other options");
     if (o.samples < 1)
         usage_error("--samples needs at least 1");
-    if (o.bounds && (o.svg || o.csv || o.markdown))
-        usage_error("--bounds writes the bounds alone");
+    if (o.markdown && seen.size() > 1)
+        usage_error("--bounds-markdown takes no other option: it reads a table, measures nothing");
+    if (o.bounds && (o.svg || o.csv))
+        usage_error("--bounds writes the bounds alone, not with --svg or --csv");
     return o;
 }
 

@@ -274,6 +274,9 @@ Map error_map(bool progress)
     return m;
 }
 
+// The picture, laid out in a width x height frame of user units; the
+// viewBox and the 100% size let it scale to the window or page that shows
+// it, keeping its proportions.
 bool write_svg(std::FILE *f, const Map &m)
 {
     const int left = 70, top = 96, gap = 70;
@@ -287,7 +290,7 @@ bool write_svg(std::FILE *f, const Map &m)
     std::string out;
     char buf[2048];
     std::snprintf(buf, sizeof buf,
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100%%\" height=\"100%%\" "
                   "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"12\">\n"
                   "<style>.title{font-size:13px;font-weight:bold}.axis{font-size:13px}"
                   ".note{font-size:12px;fill:#333}</style>\n"
@@ -302,7 +305,7 @@ bool write_svg(std::FILE *f, const Map &m)
                   "<text x=\"%d\" y=\"62\" class=\"note\">Red: relative error 10<tspan dy=\"-5\" "
                   "font-size=\"9\">\xe2\x88\x92" "0.5</tspan><tspan dy=\"5\"> or more, no "
                   "correct digit.</tspan></text>\n",
-                  width, height, width, height, left, left, SUB * SUB, left);
+                  width, height, left, left, SUB * SUB, left);
     out += buf;
     for (int k = 0; k < METHODS; ++k) {
         int x0 = left + k * (col_w + gap);
