@@ -261,6 +261,48 @@ TEST(AccuracyFigures, IdentityStaysWithinAFewUlps)
     }
 }
 
+// The identity beside the series, argument by argument against the true
+// denominator: better on most arguments, not on all (the shares that
+// docs/accuracy.md gives, measured on 100000 arguments of seed 1, with room
+// for another draw and another C library).  Each case: where the arguments
+// are drawn, then the shares of arguments where the identity is better and
+// worse that the draw must give.
+TEST(AccuracyFigures, IdentityIsBetterOnMostArgumentsNotAll)
+{
+    struct Case {
+        const char *where;
+        double re_lo, re_hi, im_lo, im_hi;  // Re z = pole + uniform(re_lo, re_hi)
+        bool near_poles;                    // pole k pi/2, k from 1 to 6, else 0
+        double better_lo, better_hi, worse_lo, worse_hi;
+    };
+    const Case cases[] = {
+        {"|Re z| <= 10, |Im z| <= 30", -10, 10, -30, 30, false, 0.78, 0.84, 0.07, 0.12},
+        {"|Re z|, |Im z| <= 0.1", -0.1, 0.1, -0.1, 0.1, false, 0.25, 0.36, 0.26, 0.37},
+        {"|Re z| <= 10, 34 < Im z <= 355.2", -10, 10, 34, 355.2, false, 0.0, 0.001, 0.40, 0.60},
+        {"within 1e-3 of k pi/2, k = 1..6", -1e-3, 1e-3, -1e-3, 1e-3, true, 0.999, 1.0, 0.0, 0.001},
+    };
+    const double half_pi = 0x1.921fb54442d18p+0;  // 1.5707963267948966
+    for (const Case &c : cases) {
+        velmar_accuracy::Rng g(SEED);
+        const int n = 20000;
+        int better = 0, worse = 0;
+        for (int k = 0; k < n; ++k) {
+            double pole = c.near_poles ? (1 + static_cast<int>(g.below(6))) * half_pi : 0.0;
+            Arg a{pole + g.uniform(c.re_lo, c.re_hi), g.uniform(c.im_lo, c.im_hi)};
+            velmar_oracle::Exact e;
+            velmar_accuracy::Denominators d = velmar_accuracy::true_denominator(e, a);
+            double kernel = e.ulps(d.kernel), identity = e.ulps(d.identity);
+            better += std::isless(identity, kernel);
+            worse += std::isgreater(identity, kernel);
+        }
+        double b = static_cast<double>(better) / n, w = static_cast<double>(worse) / n;
+        EXPECT_GE(b, c.better_lo) << c.where;
+        EXPECT_LE(b, c.better_hi) << c.where;
+        EXPECT_GE(w, c.worse_lo) << c.where;
+        EXPECT_LE(w, c.worse_hi) << c.where;
+    }
+}
+
 // Beyond 2^52 pi the reduced value leaves [-3pi/2, 3pi/2]: NaN and
 // negative results come out of finite arguments.  -inf does not: once a
 // power of the reduced value overflows, the next first term is +inf and the

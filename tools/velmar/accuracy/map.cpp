@@ -286,7 +286,7 @@ bool write_svg(std::FILE *f, const Map &m)
     const int legend_x = left + 3 * col_w + 2 * gap + 30;
     const int width = legend_x + 90;
     const int poles_bottom = poles_top + 3 * (pole_h + pole_gap) - pole_gap;
-    const int height = poles_bottom + 76;
+    const int height = poles_bottom + 92;
     std::string out;
     char buf[2048];
     std::snprintf(buf, sizeof buf,
@@ -349,11 +349,13 @@ bool write_svg(std::FILE *f, const Map &m)
                   "<text x=\"%d\" y=\"%d\" class=\"note\">The reduction removes n(DP1+DP2+DP3), "
                   "short of n\xcf\x80 by n\xc2\xb7" "1.22e-16: at the poles \xcf\x80/2 (n = 1) "
                   "and \xcf\x80 (n = 2) the series' relative error grows like "
-                  "n\xc2\xb7" "1.22e-16/\xcf\x81 and reaches 1 at the pole; at 0 (n = 0) it "
-                  "stays a few ulps. The direct formula fails at every pole, like "
+                  "n\xc2\xb7" "1.22e-16/\xcf\x81 and reaches 1 at the pole;</text>\n"
+                  "<text x=\"%d\" y=\"%d\" class=\"note\">at 0 (n = 0) it stays a few ulps. "
+                  "The direct formula fails at every pole, like "
                   "10<tspan dy=\"-5\" font-size=\"9\">\xe2\x88\x92" "16</tspan><tspan dy=\"5\">/"
                   "\xcf\x81\xc2\xb2.</tspan></text>\n",
-                  left + col_w / 2, poles_bottom + 34, left, poles_bottom + 60);
+                  left + col_w / 2, poles_bottom + 34, left, poles_bottom + 60, left,
+                  poles_bottom + 76);
     out += buf;
     svg_legend(out, legend_x, top, poles_bottom - top);
     out += "</svg>\n";
