@@ -126,7 +126,9 @@ double bound_for_platform(const Row &row, double bound)
 
 class AccuracyBound : public ::testing::TestWithParam<const Row *> {};
 
-TEST_P(AccuracyBound, HoldsUnderRandomAndTargetedSearch)
+// Each row within its bound, under a random draw and the targeted search of
+// another seed than the table's.
+TEST_P(AccuracyBound, Holds)
 {
     const Row &row = *GetParam();
     const Bound *b = velmar_accuracy::bound_for(row, bounds());
