@@ -72,7 +72,7 @@ installed velmar-tools && fail "installing libvelmar-dev brought in velmar-tools
 sh "$here/run.sh" "$here" "$version" "$forwards" --prefix /usr
 
 $apt install "$tools" >>"$log" 2>&1 || { cat "$log"; fail "apt-get install $tools"; }
-got=$(/usr/bin/velmar --version) && [ "$got" = "velmar $version" ] || fail "velmar --version says '$got'"
+got=$(/usr/bin/velmar --version | head -n 1) && [ "$got" = "velmar $version" ] || fail "velmar --version says '$got'"
 /usr/bin/velmar redupil 3 | grep -q 0xBFC21FB54442D180 || fail "velmar redupil 3"
 for p in $packages; do
     grep -q '^License: Expat$' "/usr/share/doc/$p/copyright" ||

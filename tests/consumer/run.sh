@@ -64,14 +64,14 @@ for f in "$includedir/velmar/velmar_subrl.h" "$libdir/libvelmar.a" "$libdir/libv
 done
 # The evaluator is installed with the rest, but is a package of its own.
 if [ "$mode" = --install ]; then
-    got=$("$prefix/bin/velmar" --version)
+    got=$("$prefix/bin/velmar" --version | head -n 1)
     [ "$got" = "velmar $version" ] || fail "velmar --version says '$got', want 'velmar $version'"
 fi
 
 step "SONAME and exported symbols of libvelmar.so"
 readelf -d "$libdir/libvelmar.so" | grep -q "Library soname: \[libvelmar.so.$major\]" ||
     fail "SONAME of libvelmar.so is not libvelmar.so.$major"
-batch="velmar_cchshl_n velmar_ctansl_n velmar_redupil_n"
+batch="velmar_cchshl_n velmar_ctansl_n velmar_paths velmar_redupil_n"
 want="_cchshl _ctansl _redupil $batch"
 [ "$forwards" = 1 ] && want="_cchshl _coshl _ctansl _expl _redupil _sinhl $batch"
 got=$(nm -D --defined-only "$libdir/libvelmar.so" | awk '{ print $NF }' | sort | tr '\n' ' ' | sed 's/ $//')
