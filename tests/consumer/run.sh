@@ -37,8 +37,8 @@ step() {
 case $mode in
 --install)
     prefix=$work/prefix
-    cmake --install "$where" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-        { cat "$work/install.log"; fail "cmake --install $where"; }
+    VELMAR_PREFIX=$prefix sh "$dir/../../scripts/install" "$where" >"$work/install.log" 2>&1 ||
+        { cat "$work/install.log"; fail "scripts/install $where"; }
     pc=$(find "$prefix" -name velmar.pc)
     [ -n "$pc" ] || fail "no velmar.pc under $prefix"
     PKG_CONFIG_PATH=$(dirname "$pc")
@@ -117,11 +117,9 @@ fi
 "$work/cxx/consumer_cxx_static" || fail "consumer_cxx_static"
 
 if [ "$mode" = --install ]; then
-    step "make uninstall's script leaves no file behind"
-    cp "$where/install_manifest.txt" "$work/installed-files.txt"
-    sh "$dir/../../scripts/uninstall" "$work/installed-files.txt" >/dev/null
-    left=$(find "$prefix" ! -type d)
-    [ -z "$left" ] || fail "left after uninstall: $left"
+    step "make uninstall's script leaves nothing behind"
+    VELMAR_PREFIX=$prefix sh "$dir/../../scripts/uninstall" "$where" >/dev/null
+    [ ! -e "$prefix" ] || fail "left after uninstall: $(find "$prefix" | head -n 5 | tr '\n' ' ')"
 fi
 
 step "all checks passed"
