@@ -40,7 +40,9 @@ run: build
 	$(BUILD)/tools/velmar/velmar demo
 	$(BUILD)/tools/velmar/velmar accuracy --samples 5000
 
+# The first line names the builds the tests run (velmar_paths).
 test: build
+	@$(BUILD)/tests/paths_test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Measure the accuracy bounds again (about 30 s): tests/accuracy_bounds.csv

@@ -26,7 +26,7 @@ chmod +x "$t/bin/cmake" "$t/bb/bench/velmar_bench"
 
 PATH=$t/bin:$PATH make -C "$src" --no-print-directory -s bench BENCH_BUILD="$t/bb" \
     BENCH_ARGS="--benchmark_filter=redupil|remainder --x='a;b' *" >"$t/out" 2>&1 ||
-    { cat "$t/out"; fail "make bench exited with $?"; }
+    { cat "$t/out"; fail "make bench failed"; }
 want="[--benchmark_filter=redupil|remainder]
 [--x='a;b']
 [*]"
