@@ -5,7 +5,10 @@
 # nothing else of velmar; neither may bring in MPFR.  run.sh tests what they
 # put in /usr through the default pkg-config and CMake search paths.  Then
 # velmar-tools goes on and its velmar must run; every package must carry
-# its copyright file; apt-get removes them all again.  Needs root, and
+# its copyright file; the shared library must be in Debian's multiarch
+# folder.  make install into a staged DESTDIR and make uninstall, with and
+# without that DESTDIR, before and after the packages go on, must leave
+# dpkg -V clean.  apt-get removes them all again.  Needs root, and
 # refuses to run while a velmar package is already installed (except on
 # CI, where it can only be left over from a killed run).
 #
@@ -64,10 +67,40 @@ echo "$closure" | grep -qi mpfr && fail "libvelmar-dev pulls in MPFR: $(echo "$c
 forwards=1
 grep -q '^VELMAR_PLATFORM_HAS_EXPL:INTERNAL=1$' "$build/CMakeCache.txt" && forwards=0
 
+# make install and make uninstall beside the packages: a staged install
+# (DESTDIR, PREFIX=/usr) before they go on, then after; make uninstall
+# without DESTDIR (nothing of that install is there) and with it.
+src=$(cd "$here/../.." && pwd)
+stage=$(mktemp -d)/stage
+mk() {
+    make -C "$src" --no-print-directory BUILD="$build" "$@" >>"$build/check-deb-install.log" 2>&1
+}
+verified() {
+    out=$(dpkg -V libvelmar0 libvelmar-dev 2>&1) && [ -z "$out" ] || fail "dpkg -V after $1: $out"
+}
+: >"$build/check-deb-install.log"
+mk install DESTDIR="$stage" PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make install DESTDIR=$stage"; }
+
 # shellcheck disable=SC2086
-trap '$apt purge $packages >/dev/null' EXIT
+trap '$apt purge $packages >/dev/null; rm -rf -- "$(dirname "$stage")"' EXIT
 log=$build/check-deb.log
 $apt install "$dev" "$runtime" >"$log" 2>&1 || { cat "$log"; fail "apt-get install $dev $runtime"; }
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+dpkg -L libvelmar0 | grep -qx "/usr/lib/$multiarch/libvelmar.so.0" ||
+    fail "libvelmar0 has no /usr/lib/$multiarch/libvelmar.so.0: $(dpkg -L libvelmar0 | grep '\.so' | tr '\n' ' ')"
+verified "a staged make install, then the packages"
+mk uninstall || true
+verified "make uninstall without DESTDIR"
+mk install DESTDIR="$stage" PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make install DESTDIR=$stage again"; }
+mk uninstall PREFIX=/usr || true
+verified "make install DESTDIR=$stage PREFIX=/usr, make uninstall PREFIX=/usr"
+mk uninstall DESTDIR="$stage" PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make uninstall DESTDIR=$stage"; }
+verified "make uninstall DESTDIR=$stage PREFIX=/usr"
+[ ! -e "$stage" ] || fail "left under $stage: $(find "$stage" | head -n 5 | tr '\n' ' ')"
+mk install DESTDIR="$stage" PREFIX=/usr && mk uninstall DESTDIR="$stage" PREFIX=/usr ||
+    { cat "$build/check-deb-install.log"; fail "make install and uninstall DESTDIR=$stage with the packages on"; }
+verified "make install and make uninstall DESTDIR=$stage PREFIX=/usr"
+echo "check-deb: dpkg -V clean around staged make install and make uninstall"
 installed velmar-tools && fail "installing libvelmar-dev brought in velmar-tools"
 sh "$here/run.sh" "$here" "$version" "$forwards" --prefix /usr
 
