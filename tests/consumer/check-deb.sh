@@ -81,8 +81,15 @@ verified() {
 : >"$build/check-deb-install.log"
 mk install DESTDIR="$stage" PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make install DESTDIR=$stage"; }
 
-# shellcheck disable=SC2086
-trap '$apt purge $packages >/dev/null; rm -rf -- "$(dirname "$stage")"' EXIT
+# Remove the packages again, each only if installed: apt-get purges none
+# of the names it is given if it knows one of them not.
+cleanup() {
+    for p in $packages; do
+        if installed "$p"; then $apt purge "$p" >/dev/null; fi
+    done
+    rm -rf -- "$(dirname "$stage")"
+}
+trap cleanup EXIT
 log=$build/check-deb.log
 $apt install "$dev" "$runtime" >"$log" 2>&1 || { cat "$log"; fail "apt-get install $dev $runtime"; }
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
