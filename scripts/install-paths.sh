@@ -6,7 +6,7 @@
 #      Makefile's PREFIX and DESTDIR, as environment variables, so that no
 #      shell reads their values as code).
 # Out: prefix, destdir (absolute, relative ones taken from the current
-#      folder; destdir may be empty), root ("$destdir$prefix") and record,
+#      folder; destdir may be empty) and record,
 #      $build/installed/KEY, KEY a hash of the two.
 
 fail() {
@@ -25,7 +25,5 @@ case $prefix$destdir in *"$nl"*) fail "PREFIX and DESTDIR must be one line each"
 prefix=$(realpath -m -s -- "$prefix")
 [ -z "$destdir" ] || destdir=$(realpath -m -s -- "$destdir")
 [ "$destdir" != / ] || destdir=
-root=$destdir$prefix
-[ "$prefix" != / ] || root=${destdir:-/}
 key=$(printf 'DESTDIR=%s\nPREFIX=%s\n' "$destdir" "$prefix" | sha256sum | cut -c1-16)
 record=$build/installed/$key
