@@ -6,9 +6,9 @@
 # put in /usr through the default pkg-config and CMake search paths.  Then
 # velmar-tools goes on and its velmar must run; every package must carry
 # its copyright file; the shared library must be in Debian's multiarch
-# folder.  make install into a staged DESTDIR and make uninstall, with and
-# without that DESTDIR, before and after the packages go on, must leave
-# dpkg -V clean.  apt-get removes them all again.  Needs root, and
+# folder.  make install into a staged DESTDIR and into /usr, and make
+# uninstall, with and without that DESTDIR, before and after the packages
+# go on, must leave dpkg -V clean.  apt-get removes them all again.  Needs root, and
 # refuses to run while a velmar package is already installed (except on
 # CI, where it can only be left over from a killed run).
 #
@@ -80,6 +80,9 @@ verified() {
 }
 : >"$build/check-deb-install.log"
 mk install DESTDIR="$stage" PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make install DESTDIR=$stage"; }
+# And one into /usr itself, which the packages then overwrite: make
+# uninstall must leave what they hold and remove the rest (bin/velmar).
+mk install PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make install PREFIX=/usr"; }
 
 # Remove the packages again, each only if installed: apt-get purges none
 # of the names it is given if it knows one of them not.
@@ -96,6 +99,11 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 dpkg -L libvelmar0 | grep -qx "/usr/lib/$multiarch/libvelmar.so.0" ||
     fail "libvelmar0 has no /usr/lib/$multiarch/libvelmar.so.0: $(dpkg -L libvelmar0 | grep '\.so' | tr '\n' ' ')"
 verified "a staged make install, then the packages"
+mk uninstall PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make uninstall PREFIX=/usr"; }
+verified "make install PREFIX=/usr, the packages, make uninstall PREFIX=/usr"
+grep -q "left /usr/include/velmar/velmar_subrl.h: the Debian package libvelmar-dev holds it" \
+    "$build/check-deb-install.log" || fail "make uninstall did not say why it left the header"
+[ ! -e /usr/bin/velmar ] || fail "make uninstall PREFIX=/usr left /usr/bin/velmar"
 mk uninstall || true
 verified "make uninstall without DESTDIR"
 mk install DESTDIR="$stage" PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make install DESTDIR=$stage again"; }
