@@ -40,7 +40,9 @@ run: build
 	$(BUILD)/tools/velmar/velmar demo
 	$(BUILD)/tools/velmar/velmar accuracy --samples 5000
 
+# The first line names the builds the tests run (velmar_paths).
 test: build
+	@$(BUILD)/tests/paths_test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Measure the accuracy bounds again (about 30 s): tests/accuracy_bounds.csv
@@ -55,13 +57,15 @@ cr-check: build
 	$(BUILD)/tools/crcheck/cr_check $(CR_CHECK_ARGS)
 
 # The benchmarks in a Release build of their own; the summary of ratios
-# comes last.  BENCH_ARGS go to the benchmark program.
+# comes last.  BENCH_ARGS go to the benchmark program, split at white space
+# only: no quotes, no |, ; or * are read by a shell.
+bench: export VELMAR_BENCH_ARGS = $(BENCH_ARGS)
 bench: deps
 	@scripts/need-packages libbenchmark-dev
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DVELMAR_BUILD_TESTS=OFF -DVELMAR_BUILD_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target velmar_bench
-	$(BENCH_BUILD)/bench/velmar_bench $(BENCH_ARGS)
+	set -f; exec $(BENCH_BUILD)/bench/velmar_bench $$VELMAR_BENCH_ARGS
 
 # The build matrix (scripts/matrix): GCC -O0 and -O3 -march=native, Clang
 # -O2, GCC with address/undefined-behaviour sanitizers, ThreadSanitizer;
@@ -92,15 +96,19 @@ fuzz: deps
 	FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) fuzz/run $(FUZZ_TIME)
 
 # Install the library, header, CMake and pkg-config files and the evaluator
-# under PREFIX; the list of installed files is kept for make uninstall
-# (CMake's own list is rewritten by every later install, the tests' too).
+# under DESTDIR and PREFIX (a relative one is taken from this folder), and
+# record each file written, with its checksum, in $(BUILD)/installed/
+# (scripts/install).  make uninstall with the same DESTDIR and PREFIX
+# removes those files that are still as written, and the folders the
+# install created once empty (scripts/uninstall).  docs/install.md has more.
+# The values reach the scripts as environment variables, never as shell text.
+install uninstall: export VELMAR_PREFIX = $(PREFIX)
+install uninstall: export VELMAR_DESTDIR = $(DESTDIR)
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
-	cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+	@scripts/install $(BUILD)
 
-# Remove what the last make install put in place.
 uninstall:
-	scripts/uninstall $(BUILD)/installed-files.txt
+	@scripts/uninstall $(BUILD)
 
 # The Debian packages libvelmar0, libvelmar-dev and velmar-tools:
 # $(BUILD)/PACKAGE_VERSION_ARCH.deb, ARCH the Debian architecture built for.

@@ -4,6 +4,9 @@
 # Each file belongs to an install component, and each component makes one
 # Debian package:
 #
+# LIBDIR is lib, or on Debian and its derivatives lib/MULTIARCH (see the
+# top-level CMakeLists.txt).
+#
 #   runtime (libvelmar0)     lib/libvelmar.so.MAJOR -> .MAJOR.MINOR.PATCH
 #   dev (libvelmar-dev)      include/velmar/velmar_subrl.h
 #                            lib/libvelmar.a, lib/libvelmar.so -> .so.MAJOR
@@ -83,11 +86,25 @@ endif()
 #   velmar-tools   the evaluator (static velmar, shared MPFR)
 # All install under /usr; run-time dependencies come from dpkg-shlibdeps.
 # The Maintainer field is VELMAR_MAINTAINER, "Name <address>" on one line.
-set(VELMAR_MAINTAINER "Velmar developers <velmar@example.org>" CACHE STRING
+# A refused value is not kept: the cache goes back to the last accepted one
+# (at first the default), so that the next configure, with no value or a
+# good one, works.
+set(VELMAR_MAINTAINER_DEFAULT "Velmar developers <velmar@example.org>")
+set(VELMAR_MAINTAINER "${VELMAR_MAINTAINER_DEFAULT}" CACHE STRING
   "Maintainer field of the Debian packages: Name <address>")
 if(NOT VELMAR_MAINTAINER MATCHES "^[^<>\n\r\t]*[^<>\n\r\t ] <[^<>@ \n\r\t]+@[^<>@ \n\r\t]+>$")
-  message(FATAL_ERROR "VELMAR_MAINTAINER must read 'Name <address>' on one line, not '${VELMAR_MAINTAINER}'")
+  set(refused "${VELMAR_MAINTAINER}")
+  if(DEFINED VELMAR_MAINTAINER_ACCEPTED)
+    set(kept "${VELMAR_MAINTAINER_ACCEPTED}")
+  else()
+    set(kept "${VELMAR_MAINTAINER_DEFAULT}")
+  endif()
+  set(VELMAR_MAINTAINER "${kept}" CACHE STRING
+    "Maintainer field of the Debian packages: Name <address>" FORCE)
+  message(FATAL_ERROR "VELMAR_MAINTAINER must read 'Name <address>' on one line, not '${refused}' "
+    "(the build directory keeps '${kept}')")
 endif()
+set(VELMAR_MAINTAINER_ACCEPTED "${VELMAR_MAINTAINER}" CACHE INTERNAL "The last VELMAR_MAINTAINER accepted")
 
 # Each package carries /usr/share/doc/PACKAGE/copyright in Debian's
 # machine-readable format, made from LICENSE.  Only the packages install

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target: the input bytes as two little-endian doubles x and y
-// (missing bytes are zero), and the properties of the kernels that hold for every
-// argument.  A broken one prints the arguments' bits and aborts, which
-// libFuzzer records as a crash with the input that caused it.
+// (missing bytes are zero), then three bytes that lay out a batch, and the
+// properties of the kernels that hold for every argument.  A broken one
+// prints the arguments' bits and aborts, which libFuzzer records as a crash
+// with the input that caused it.
 //
 //   _ctansl(x + yi) depends only on |x| and |y|, and for |x| below 1e15 it
 //     is >= 0 or NaN;
@@ -10,11 +11,23 @@
 //     and never a NaN for a non-NaN x;
 //   _redupil(x) lies within 3*pi/2 of zero for |x| below 2^52*pi, and is
 //     never NaN for finite x;
-//   the batch kernels give the scalar kernels' bits, on a batch of nine
-//     arguments made of x and y beside ordinary ones (a vector and a tail).
+//   the batch kernels give the scalar kernels' bits, through the entry
+//     points and through every path the processor runs (velmar_batch_paths),
+//     on a batch of n arguments: the values made from x and y at every
+//     d-th position from an offset, ordinary arguments elsewhere.
+//
+// The layout bytes: byte 16 gives n (0 to MAX_N), byte 17 the spacing d
+// (1 to 8) and byte 18 the offset (0 to d - 1).  MAX_N is four times the
+// largest block of any path (32 elements of _cchshl on AVX-512F; AVX2 has
+// 16, and 12 of _ctansl), so every lane of every block of every path can
+// hold x or y.  A shorter input takes n = MAX_N, d = 3, offset 0: every
+// block, x and y in every lane position across its vectors.  The ordinary
+// cchshl arguments all take the exponential branch, so that a block with
+// x or y there runs in the vector code.
 
 #include "double_bits.h"
 #include "velmar_subrl.h"
+#include "velmar_batch_paths.h"
 
 #include <cmath>
 #include <cstddef>
@@ -73,25 +86,77 @@ void check_redupil(double x, double y)
         broken("_redupil beyond 3*pi/2 for |x| below 2^52*pi", x, y, r);
 }
 
-void check_batch(double x, double y)
+constexpr std::size_t MAX_N = 128;
+
+// Where the values made from x and y go in a batch of n.
+struct Layout {
+    std::size_t n;
+    std::size_t d;       // every d-th element ...
+    std::size_t offset;  // ... from this one
+    bool rare(std::size_t i) const { return i % d == offset; }
+};
+
+// Ordinary arguments between them: for _cchshl all in the exponential
+// branch (0.5 < |x| <= 709.78), so that a vector of them and x runs in the
+// lanes whenever x does.
+constexpr double ORDINARY_X[] = {0.75, -1.5, 2.0, -3.25, 10.0, -20.5, 100.0, 700.0, 0.625, -5.0, 1.0};
+constexpr velmar_complex ORDINARY_Z[] = {{0.5, 0.25}, {1.0, 2.0}, {0.1, 0.1}, {3.0, 0.5},
+                                         {-2.0, 1.0}, {0.0, 0.75}, {40.0, -3.0}, {1.5, 20.0}};
+
+// The batch kernels on one set of functions (a path, or the entry points).
+struct Batch {
+    const char *name;
+    void (*cchshl_n)(size_t n, const double *x, double *c, double *s);
+    void (*redupil_n)(size_t n, const double *x, double *r);
+    void (*ctansl_n)(size_t n, const velmar_complex *z, double *d);
+};
+
+[[noreturn]] void batch_broken(const char *kernel, const Batch &b, std::size_t i, const Layout &l,
+                               double x, double y, double got)
 {
-    const velmar_complex z[9] = {{x, y}, {0.5, 0.25}, {y, x}, {x, 0.0}, {1.0, 2.0},
-                                 {0.0, y}, {x, x}, {0.1, 0.1}, {y, 1.0}};
-    const double v[9] = {x, 0.75, y, -x, 2.0, -y, 1.0, x * 0.5, y * 0.5};
-    double d[9], c[9], s[9], r[9];
-    velmar_ctansl_n(9, z, d);
-    velmar_cchshl_n(9, v, c, s);
-    velmar_redupil_n(9, v, r);
-    for (int i = 0; i < 9; ++i) {
+    char what[160];
+    std::snprintf(what, sizeof what, "%s (%s) differs from the scalar kernel at element %zu of %zu",
+                  kernel, b.name, i, l.n);
+    broken(what, x, y, got);
+}
+
+void check_batch(const Batch &b, const Layout &l, double x, double y)
+{
+    const double rare_x[] = {x, y, -x, -y};
+    const velmar_complex rare_z[] = {{x, y}, {y, x}, {x, 0.0}, {0.0, y}, {x, x}, {y, 1.0}};
+    double v[MAX_N], c[MAX_N], s[MAX_N], r[MAX_N], d[MAX_N];
+    velmar_complex z[MAX_N];
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < l.n; ++i) {
+        v[i] = l.rare(i) ? rare_x[k % 4] : ORDINARY_X[i % (sizeof ORDINARY_X / sizeof ORDINARY_X[0])];
+        z[i] = l.rare(i) ? rare_z[k % 6] : ORDINARY_Z[i % (sizeof ORDINARY_Z / sizeof ORDINARY_Z[0])];
+        k += l.rare(i);
+    }
+    b.ctansl_n(l.n, z, d);
+    b.cchshl_n(l.n, v, c, s);
+    b.redupil_n(l.n, v, r);
+    for (std::size_t i = 0; i < l.n; ++i) {
         double ci, si;
         _cchshl(v[i], &ci, &si);
         if (!same(d[i], _ctansl(z[i])))
-            broken("velmar_ctansl_n differs from _ctansl", z[i].real(), z[i].imag(), d[i]);
+            batch_broken("velmar_ctansl_n", b, i, l, z[i].real(), z[i].imag(), d[i]);
         if (!same(c[i], ci) || !same(s[i], si))
-            broken("velmar_cchshl_n differs from _cchshl", v[i], 0.0, same(c[i], ci) ? s[i] : c[i]);
+            batch_broken("velmar_cchshl_n", b, i, l, v[i], 0.0, same(c[i], ci) ? s[i] : c[i]);
         if (!same(r[i], _redupil(v[i])))
-            broken("velmar_redupil_n differs from _redupil", v[i], 0.0, r[i]);
+            batch_broken("velmar_redupil_n", b, i, l, v[i], 0.0, r[i]);
     }
+}
+
+// The entry points the loader bound, then every path this processor runs.
+void check_batches(const Layout &l, double x, double y)
+{
+    check_batch(Batch{"entry points", velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n}, l, x, y);
+    std::size_t count = 0;
+    const velmar_batch_path *paths = velmar_batch_paths(&count);
+    for (std::size_t p = 0; p < count; ++p)
+        if (paths[p].available())
+            check_batch(Batch{paths[p].name, paths[p].cchshl_n, paths[p].redupil_n, paths[p].ctansl_n},
+                        l, x, y);
 }
 
 // Eight bytes as a double, least significant byte first on every target,
@@ -112,11 +177,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
     double x = little_endian_double(bytes);
     double y = little_endian_double(bytes + 8);
+    Layout l{MAX_N, 3, 0};
+    if (size >= 19) {
+        l.n = data[16] % (MAX_N + 1);
+        l.d = 1 + data[17] % 8;
+        l.offset = data[18] % l.d;
+    }
     check_ctansl(x, y);
     check_cchshl(x, y);
     check_cchshl(y, x);
     check_redupil(x, y);
     check_redupil(y, x);
-    check_batch(x, y);
+    check_batches(l, x, y);
     return 0;
 }

@@ -5,7 +5,10 @@
 # nothing else of velmar; neither may bring in MPFR.  run.sh tests what they
 # put in /usr through the default pkg-config and CMake search paths.  Then
 # velmar-tools goes on and its velmar must run; every package must carry
-# its copyright file; apt-get removes them all again.  Needs root, and
+# its copyright file; the shared library must be in Debian's multiarch
+# folder.  make install into a staged DESTDIR and into /usr, and make
+# uninstall, with and without that DESTDIR, before and after the packages
+# go on, must leave dpkg -V clean.  apt-get removes them all again.  Needs root, and
 # refuses to run while a velmar package is already installed (except on
 # CI, where it can only be left over from a killed run).
 #
@@ -64,15 +67,60 @@ echo "$closure" | grep -qi mpfr && fail "libvelmar-dev pulls in MPFR: $(echo "$c
 forwards=1
 grep -q '^VELMAR_PLATFORM_HAS_EXPL:INTERNAL=1$' "$build/CMakeCache.txt" && forwards=0
 
-# shellcheck disable=SC2086
-trap '$apt purge $packages >/dev/null' EXIT
+# make install and make uninstall beside the packages: a staged install
+# (DESTDIR, PREFIX=/usr) before they go on, then after; make uninstall
+# without DESTDIR (nothing of that install is there) and with it.
+src=$(cd "$here/../.." && pwd)
+stage=$(mktemp -d)/stage
+mk() {
+    make -C "$src" --no-print-directory BUILD="$build" "$@" >>"$build/check-deb-install.log" 2>&1
+}
+verified() {
+    out=$(dpkg -V libvelmar0 libvelmar-dev 2>&1) && [ -z "$out" ] || fail "dpkg -V after $1: $out"
+}
+: >"$build/check-deb-install.log"
+mk install DESTDIR="$stage" PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make install DESTDIR=$stage"; }
+# And one into /usr itself, which the packages then overwrite: make
+# uninstall must leave what they hold and remove the rest (bin/velmar).
+mk install PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make install PREFIX=/usr"; }
+
+# Remove the packages again, each only if installed: apt-get purges none
+# of the names it is given if it knows one of them not.
+cleanup() {
+    for p in $packages; do
+        if installed "$p"; then $apt purge "$p" >/dev/null; fi
+    done
+    rm -rf -- "$(dirname "$stage")"
+}
+trap cleanup EXIT
 log=$build/check-deb.log
 $apt install "$dev" "$runtime" >"$log" 2>&1 || { cat "$log"; fail "apt-get install $dev $runtime"; }
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+dpkg -L libvelmar0 | grep -qx "/usr/lib/$multiarch/libvelmar.so.0" ||
+    fail "libvelmar0 has no /usr/lib/$multiarch/libvelmar.so.0: $(dpkg -L libvelmar0 | grep '\.so' | tr '\n' ' ')"
+verified "a staged make install, then the packages"
+mk uninstall PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make uninstall PREFIX=/usr"; }
+verified "make install PREFIX=/usr, the packages, make uninstall PREFIX=/usr"
+grep -q "left /usr/include/velmar/velmar_subrl.h: the Debian package libvelmar-dev holds it" \
+    "$build/check-deb-install.log" || fail "make uninstall did not say why it left the header"
+[ ! -e /usr/bin/velmar ] || fail "make uninstall PREFIX=/usr left /usr/bin/velmar"
+mk uninstall || true
+verified "make uninstall without DESTDIR"
+mk install DESTDIR="$stage" PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make install DESTDIR=$stage again"; }
+mk uninstall PREFIX=/usr || true
+verified "make install DESTDIR=$stage PREFIX=/usr, make uninstall PREFIX=/usr"
+mk uninstall DESTDIR="$stage" PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make uninstall DESTDIR=$stage"; }
+verified "make uninstall DESTDIR=$stage PREFIX=/usr"
+[ ! -e "$stage" ] || fail "left under $stage: $(find "$stage" | head -n 5 | tr '\n' ' ')"
+mk install DESTDIR="$stage" PREFIX=/usr && mk uninstall DESTDIR="$stage" PREFIX=/usr ||
+    { cat "$build/check-deb-install.log"; fail "make install and uninstall DESTDIR=$stage with the packages on"; }
+verified "make install and make uninstall DESTDIR=$stage PREFIX=/usr"
+echo "check-deb: dpkg -V clean around staged make install and make uninstall"
 installed velmar-tools && fail "installing libvelmar-dev brought in velmar-tools"
 sh "$here/run.sh" "$here" "$version" "$forwards" --prefix /usr
 
 $apt install "$tools" >>"$log" 2>&1 || { cat "$log"; fail "apt-get install $tools"; }
-got=$(/usr/bin/velmar --version) && [ "$got" = "velmar $version" ] || fail "velmar --version says '$got'"
+got=$(/usr/bin/velmar --version | head -n 1) && [ "$got" = "velmar $version" ] || fail "velmar --version says '$got'"
 /usr/bin/velmar redupil 3 | grep -q 0xBFC21FB54442D180 || fail "velmar redupil 3"
 for p in $packages; do
     grep -q '^License: Expat$' "/usr/share/doc/$p/copyright" ||

@@ -37,8 +37,8 @@ step() {
 case $mode in
 --install)
     prefix=$work/prefix
-    cmake --install "$where" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-        { cat "$work/install.log"; fail "cmake --install $where"; }
+    VELMAR_PREFIX=$prefix sh "$dir/../../scripts/install" "$where" >"$work/install.log" 2>&1 ||
+        { cat "$work/install.log"; fail "scripts/install $where"; }
     pc=$(find "$prefix" -name velmar.pc)
     [ -n "$pc" ] || fail "no velmar.pc under $prefix"
     PKG_CONFIG_PATH=$(dirname "$pc")
@@ -64,14 +64,14 @@ for f in "$includedir/velmar/velmar_subrl.h" "$libdir/libvelmar.a" "$libdir/libv
 done
 # The evaluator is installed with the rest, but is a package of its own.
 if [ "$mode" = --install ]; then
-    got=$("$prefix/bin/velmar" --version)
+    got=$("$prefix/bin/velmar" --version | head -n 1)
     [ "$got" = "velmar $version" ] || fail "velmar --version says '$got', want 'velmar $version'"
 fi
 
 step "SONAME and exported symbols of libvelmar.so"
 readelf -d "$libdir/libvelmar.so" | grep -q "Library soname: \[libvelmar.so.$major\]" ||
     fail "SONAME of libvelmar.so is not libvelmar.so.$major"
-batch="velmar_cchshl_n velmar_ctansl_n velmar_redupil_n"
+batch="velmar_cchshl_n velmar_ctansl_n velmar_paths velmar_redupil_n"
 want="_cchshl _ctansl _redupil $batch"
 [ "$forwards" = 1 ] && want="_cchshl _coshl _ctansl _expl _redupil _sinhl $batch"
 got=$(nm -D --defined-only "$libdir/libvelmar.so" | awk '{ print $NF }' | sort | tr '\n' ' ' | sed 's/ $//')
@@ -117,11 +117,9 @@ fi
 "$work/cxx/consumer_cxx_static" || fail "consumer_cxx_static"
 
 if [ "$mode" = --install ]; then
-    step "make uninstall's script leaves no file behind"
-    cp "$where/install_manifest.txt" "$work/installed-files.txt"
-    sh "$dir/../../scripts/uninstall" "$work/installed-files.txt" >/dev/null
-    left=$(find "$prefix" ! -type d)
-    [ -z "$left" ] || fail "left after uninstall: $left"
+    step "make uninstall's script leaves nothing behind"
+    VELMAR_PREFIX=$prefix sh "$dir/../../scripts/uninstall" "$where" >/dev/null
+    [ ! -e "$prefix" ] || fail "left after uninstall: $(find "$prefix" | head -n 5 | tr '\n' ' ')"
 fi
 
 step "all checks passed"

@@ -329,7 +329,7 @@ int run(int argc, char **argv)
 
     if (std::strcmp(cmd, "--version") == 0 || std::strcmp(cmd, "-v") == 0) {
         need_args(cmd, nargs, 0, "");
-        std::printf("velmar %s\n", VELMAR_VERSION);
+        std::printf("velmar %s\npaths: %s\n", VELMAR_VERSION, velmar_paths());
         return 0;
     }
     if (std::strcmp(cmd, "--help") == 0 || std::strcmp(cmd, "-h") == 0 ||

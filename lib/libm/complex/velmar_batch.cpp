@@ -21,6 +21,7 @@
 
 #include "velmar_subrl.h"
 #include "velmar_batch_paths.h"
+#include "velmar_build_names.h"
 
 #include "../platform/velmar_platform.h"
 
@@ -457,6 +458,16 @@ void velmar_redupil_n(size_t n, const double *x, double *r)
 void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d)
     __attribute__((ifunc("velmar_pick_ctansl_n")));
 
+// The path the resolvers bind (all three test the same features).
+const char *velmar_batch_build(void)
+{
+    cchshl_n_fn *f = velmar_pick_cchshl_n();
+    for (const velmar_batch_path &p : PATHS)
+        if (p.cchshl_n == f)
+            return p.name;
+    return "unknown";
+}
+
 }  // extern "C"
 
 #else
@@ -474,6 +485,11 @@ extern "C" void velmar_redupil_n(size_t n, const double *x, double *r)
 extern "C" void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d)
 {
     PATHS[0].ctansl_n(n, z, d);
+}
+
+extern "C" const char *velmar_batch_build(void)
+{
+    return PATHS[0].name;
 }
 
 #endif

@@ -352,6 +352,12 @@ void _cchshl(double x, double *c, double *s) __attribute__((ifunc("velmar_pick_c
 double _redupil(double x) __attribute__((ifunc("velmar_pick_redupil")));
 double _ctansl(velmar_complex z) __attribute__((ifunc("velmar_pick_ctansl")));
 
+// The build the resolver binds (the three resolvers test the same feature).
+const char *velmar_kernels_build(void)
+{
+    return velmar_pick_cchshl() == cchshl_fma ? "fma" : "generic";
+}
+
 }  // extern "C"
 
 #else
@@ -370,6 +376,16 @@ extern "C" double _redupil(double x)
 extern "C" double _ctansl(velmar_complex z)
 {
     return ctansl(z);
+}
+
+// One build; its std::fma is the instruction where the compiler says so.
+extern "C" const char *velmar_kernels_build(void)
+{
+#if defined(FP_FAST_FMA)
+    return "fma";
+#else
+    return "generic";
+#endif
 }
 
 #endif

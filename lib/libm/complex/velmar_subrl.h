@@ -125,6 +125,20 @@ VELMAR_API void velmar_cchshl_n(size_t n, const double *x, double *c, double *s)
 VELMAR_API void velmar_redupil_n(size_t n, const double *x, double *r);
 VELMAR_API void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d);
 
+/*
+ * Which build of each part the loader bound in this process, as one line
+ * of "part: build" pairs, e.g. "batch: avx512, kernels: fma, exp/cosh/sinh: fma":
+ *   batch          the batch kernels' path: avx512 (AVX-512F), avx2 (AVX2
+ *                  with FMA), neon, or scalar (a loop of scalar calls);
+ *   kernels        _cchshl, _redupil, _ctansl: fma (built for the fused
+ *                  multiply-add instruction) or generic;
+ *   exp/cosh/sinh  _expl, _coshl, _sinhl: fma or generic (our own), libc
+ *                  (forwards to the C library) or platform (the platform's).
+ * Every build gives the same bits; the line tells only which code runs.
+ * More parts may be added to the end.  The string is static; never free it.
+ */
+VELMAR_API const char *velmar_paths(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -29,6 +29,7 @@
 // FE_UNDERFLOW and sets ERANGE; nothing raises invalid (bar a signalling
 // NaN argument) or division by zero.  No state, no run-time tables.
 #include "velmar_platform.h"
+#include "../complex/velmar_build_names.h"
 
 #include "velmar_exp_tables.h"
 
@@ -790,6 +791,14 @@ double _expl(double x) __attribute__((ifunc("velmar_pick_expl")));
 double _coshl(double x) __attribute__((ifunc("velmar_pick_coshl")));
 double _sinhl(double x) __attribute__((ifunc("velmar_pick_sinhl")));
 }  // extern "C"
+#pragma GCC visibility pop
+
+// The build the resolvers bind (all three test the same feature).
+extern "C" const char *velmar_exp_build(void)
+{
+    return velmar_pick_expl() == exp_fma ? "fma" : "generic";
+}
+#pragma GCC visibility push(default)
 
 #else
 
@@ -802,6 +811,9 @@ static constexpr bool HAS_FMA = false;
 extern "C" double _expl(double x) { return exp_impl<HAS_FMA>(x); }
 extern "C" double _coshl(double x) { return cosh_impl<HAS_FMA>(x); }
 extern "C" double _sinhl(double x) { return sinh_impl<HAS_FMA>(x); }
+#pragma GCC visibility pop
+extern "C" const char *velmar_exp_build(void) { return HAS_FMA ? "fma" : "generic"; }
+#pragma GCC visibility push(default)
 
 #endif
 #pragma GCC visibility pop

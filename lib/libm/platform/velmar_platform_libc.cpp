@@ -4,6 +4,7 @@
 // the binary64 exp, cosh and sinh of the C library, errno and flags as
 // those set them.
 #include "velmar_platform.h"
+#include "../complex/velmar_build_names.h"
 
 #include <cmath>
 
@@ -14,3 +15,6 @@ extern "C" double _expl(double x) { return std::exp(x); }
 extern "C" double _coshl(double x) { return std::cosh(x); }
 extern "C" double _sinhl(double x) { return std::sinh(x); }
 #pragma GCC visibility pop
+
+// velmar_paths' name for them.
+extern "C" const char *velmar_exp_build(void) { return "libc"; }
