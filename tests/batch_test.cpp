@@ -87,6 +87,17 @@ std::vector<double> reals(std::size_t n, unsigned seed)
     return v;
 }
 
+// n arguments of _cchshl's exponential branch alone, 1 <= |x| < 25.
+std::vector<double> exponential_branch_reals(std::size_t n, unsigned seed)
+{
+    std::mt19937_64 g(seed);
+    std::uniform_real_distribution<double> u(1.0, 25.0);
+    std::vector<double> v(n);
+    for (double &x : v)
+        x = g() % 2 ? u(g) : -u(g);
+    return v;
+}
+
 std::vector<velmar_complex> complexes(std::size_t n, unsigned seed)
 {
     std::mt19937_64 g(seed);
@@ -206,34 +217,46 @@ TEST(Batch, MisalignedArrays)
     }
 }
 
-// An output on its input: c or s on x, r on x, d on the complex array.
+// An output on its input: c or s on x, r on x, d on the complex array;
+// and c and s on one array, which holds what the scalar kernel leaves in
+// one place for both (its store order).  The real arguments are the
+// specials and ordinary ones, then ordinary ones alone: a vector with an
+// element of another branch of _cchshl goes to the scalar kernel, so only
+// these reach the vector code in every vector of every path.
 TEST(Batch, OutputOnItsInput)
 {
     constexpr std::size_t n = 39;
-    const std::vector<double> x = reals(n, 5);
+    const std::vector<double> xs[] = {reals(n, 5), exponential_branch_reals(n, 7)};
     const std::vector<velmar_complex> z = complexes(n, 6);
-    std::vector<double> c0(n), s0(n), r0(n), d0(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        _cchshl(x[i], &c0[i], &s0[i]);
-        r0[i] = _redupil(x[i]);
+    std::vector<double> d0(n);
+    for (std::size_t i = 0; i < n; ++i)
         d0[i] = _ctansl(z[i]);
-    }
     for (const velmar_batch_path &p : paths()) {
-        std::string where = p.name;
-        std::vector<double> a = x, b(n);
-        p.cchshl_n(n, a.data(), a.data(), b.data());
-        expect_same(a.data(), c0, n, where + ", c on x");
-        expect_same(b.data(), s0, n, where + ", c on x");
-        a = x;
-        p.cchshl_n(n, a.data(), b.data(), a.data());
-        expect_same(b.data(), c0, n, where + ", s on x");
-        expect_same(a.data(), s0, n, where + ", s on x");
-        a = x;
-        p.redupil_n(n, a.data(), a.data());
-        expect_same(a.data(), r0, n, where + ", r on x");
+        for (const std::vector<double> &x : xs) {
+            std::string where = std::string(p.name) + (&x == xs ? ", specials" : ", ordinary");
+            std::vector<double> c0(n), s0(n), cs0(n), r0(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                _cchshl(x[i], &c0[i], &s0[i]);
+                _cchshl(x[i], &cs0[i], &cs0[i]);
+                r0[i] = _redupil(x[i]);
+            }
+            std::vector<double> a = x, b(n);
+            p.cchshl_n(n, a.data(), a.data(), b.data());
+            expect_same(a.data(), c0, n, where + ", c on x");
+            expect_same(b.data(), s0, n, where + ", c on x");
+            a = x;
+            p.cchshl_n(n, a.data(), b.data(), a.data());
+            expect_same(b.data(), c0, n, where + ", s on x");
+            expect_same(a.data(), s0, n, where + ", s on x");
+            p.cchshl_n(n, x.data(), b.data(), b.data());
+            expect_same(b.data(), cs0, n, where + ", c on s");
+            a = x;
+            p.redupil_n(n, a.data(), a.data());
+            expect_same(a.data(), r0, n, where + ", r on x");
+        }
         std::vector<velmar_complex> w = z;
         p.ctansl_n(n, w.data(), reinterpret_cast<double *>(w.data()));
-        expect_same(reinterpret_cast<double *>(w.data()), d0, n, where + ", d on z");
+        expect_same(reinterpret_cast<double *>(w.data()), d0, n, std::string(p.name) + ", d on z");
     }
 }
 
