@@ -369,10 +369,15 @@ TEST(Batch, RaisesTheFlagsOfItsScalarCalls)
         zs.push_back(std::vector<velmar_complex>(16, z));
     // Elements that end early beside ones that run long, so that the lanes
     // that have ended run on or are stopped: small squares whose powers
-    // and terms would leave the normal range in the later passes.
+    // and terms would leave the normal range in the later passes.  The
+    // last two end at pass 3 beside lanes that run 38 passes: one
+    // with squares 2^-30 and 2^-30 (1 + 2^-30)^2, whose terms stay normal
+    // through pass 12 and no further, and one with squares 2^-34 and
+    // 2^-34 (1 + 2^-34)^2, whose second term of pass 12 is subnormal.
     const velmar_complex short_long[][2] = {
         {{1e-3, 1e-3}, {0.0, 5.0}},  {{1e-6, 0.0}, {0.0, 30.0}}, {{1e-5, 3.0}, {0.0, 20.0}},
         {{1e-200, 1e-3}, {0.0, 8.0}}, {{0.3, 0.3}, {0.0, 28.0}}, {{1e-3, 0.0}, {1e-3, 1e-9}},
+        {{0x1p-18, 0x1.000000004p-18}, {0.3, 20.0}}, {{0x1p-16, 0x1.00000004p-16}, {0.3, 20.0}},
     };
     for (const auto &pair : short_long) {
         std::vector<velmar_complex> v;
