@@ -87,6 +87,17 @@ std::vector<double> reals(std::size_t n, unsigned seed)
     return v;
 }
 
+// n arguments of _cchshl's exponential branch alone, 1 <= |x| < 25.
+std::vector<double> exponential_branch_reals(std::size_t n, unsigned seed)
+{
+    std::mt19937_64 g(seed);
+    std::uniform_real_distribution<double> u(1.0, 25.0);
+    std::vector<double> v(n);
+    for (double &x : v)
+        x = g() % 2 ? u(g) : -u(g);
+    return v;
+}
+
 std::vector<velmar_complex> complexes(std::size_t n, unsigned seed)
 {
     std::mt19937_64 g(seed);
@@ -206,34 +217,46 @@ TEST(Batch, MisalignedArrays)
     }
 }
 
-// An output on its input: c or s on x, r on x, d on the complex array.
+// An output on its input: c or s on x, r on x, d on the complex array;
+// and c and s on one array, which holds what the scalar kernel leaves in
+// one place for both (its store order).  The real arguments are the
+// specials and ordinary ones, then ordinary ones alone: a vector with an
+// element of another branch of _cchshl goes to the scalar kernel, so only
+// these reach the vector code in every vector of every path.
 TEST(Batch, OutputOnItsInput)
 {
     constexpr std::size_t n = 39;
-    const std::vector<double> x = reals(n, 5);
+    const std::vector<double> xs[] = {reals(n, 5), exponential_branch_reals(n, 7)};
     const std::vector<velmar_complex> z = complexes(n, 6);
-    std::vector<double> c0(n), s0(n), r0(n), d0(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        _cchshl(x[i], &c0[i], &s0[i]);
-        r0[i] = _redupil(x[i]);
+    std::vector<double> d0(n);
+    for (std::size_t i = 0; i < n; ++i)
         d0[i] = _ctansl(z[i]);
-    }
     for (const velmar_batch_path &p : paths()) {
-        std::string where = p.name;
-        std::vector<double> a = x, b(n);
-        p.cchshl_n(n, a.data(), a.data(), b.data());
-        expect_same(a.data(), c0, n, where + ", c on x");
-        expect_same(b.data(), s0, n, where + ", c on x");
-        a = x;
-        p.cchshl_n(n, a.data(), b.data(), a.data());
-        expect_same(b.data(), c0, n, where + ", s on x");
-        expect_same(a.data(), s0, n, where + ", s on x");
-        a = x;
-        p.redupil_n(n, a.data(), a.data());
-        expect_same(a.data(), r0, n, where + ", r on x");
+        for (const std::vector<double> &x : xs) {
+            std::string where = std::string(p.name) + (&x == xs ? ", specials" : ", ordinary");
+            std::vector<double> c0(n), s0(n), cs0(n), r0(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                _cchshl(x[i], &c0[i], &s0[i]);
+                _cchshl(x[i], &cs0[i], &cs0[i]);
+                r0[i] = _redupil(x[i]);
+            }
+            std::vector<double> a = x, b(n);
+            p.cchshl_n(n, a.data(), a.data(), b.data());
+            expect_same(a.data(), c0, n, where + ", c on x");
+            expect_same(b.data(), s0, n, where + ", c on x");
+            a = x;
+            p.cchshl_n(n, a.data(), b.data(), a.data());
+            expect_same(b.data(), c0, n, where + ", s on x");
+            expect_same(a.data(), s0, n, where + ", s on x");
+            p.cchshl_n(n, x.data(), b.data(), b.data());
+            expect_same(b.data(), cs0, n, where + ", c on s");
+            a = x;
+            p.redupil_n(n, a.data(), a.data());
+            expect_same(a.data(), r0, n, where + ", r on x");
+        }
         std::vector<velmar_complex> w = z;
         p.ctansl_n(n, w.data(), reinterpret_cast<double *>(w.data()));
-        expect_same(reinterpret_cast<double *>(w.data()), d0, n, where + ", d on z");
+        expect_same(reinterpret_cast<double *>(w.data()), d0, n, std::string(p.name) + ", d on z");
     }
 }
 
@@ -346,10 +369,15 @@ TEST(Batch, RaisesTheFlagsOfItsScalarCalls)
         zs.push_back(std::vector<velmar_complex>(16, z));
     // Elements that end early beside ones that run long, so that the lanes
     // that have ended run on or are stopped: small squares whose powers
-    // and terms would leave the normal range in the later passes.
+    // and terms would leave the normal range in the later passes.  The
+    // last two end at pass 3 beside lanes that run 38 passes: one
+    // with squares 2^-30 and 2^-30 (1 + 2^-30)^2, whose terms stay normal
+    // through pass 12 and no further, and one with squares 2^-34 and
+    // 2^-34 (1 + 2^-34)^2, whose second term of pass 12 is subnormal.
     const velmar_complex short_long[][2] = {
         {{1e-3, 1e-3}, {0.0, 5.0}},  {{1e-6, 0.0}, {0.0, 30.0}}, {{1e-5, 3.0}, {0.0, 20.0}},
         {{1e-200, 1e-3}, {0.0, 8.0}}, {{0.3, 0.3}, {0.0, 28.0}}, {{1e-3, 0.0}, {1e-3, 1e-9}},
+        {{0x1p-18, 0x1.000000004p-18}, {0.3, 20.0}}, {{0x1p-16, 0x1.00000004p-16}, {0.3, 20.0}},
     };
     for (const auto &pair : short_long) {
         std::vector<velmar_complex> v;

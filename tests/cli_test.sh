@@ -217,6 +217,21 @@ demo
 accuracy --help
 accuracy --samples 1
 END
+    # Line-buffered, each line fails as it is written and fclose has
+    # nothing left to write: only the stream's error indicator shows the
+    # failure.  Skipped where stdbuf cannot reach the evaluator (not
+    # installed, or an emulated binary of another architecture, whose
+    # loader cannot preload stdbuf's library and says so).
+    if stdbuf -oL "$velmar" --version >/dev/null 2>"$err" && [ ! -s "$err" ]; then
+        stdbuf -oL "$velmar" cchshl 1 >/dev/full 2>"$err"
+        rc=$?
+        if [ "$rc" -ne 1 ] || [ "$(wc -l <"$err")" -ne 1 ] || ! grep -q "error writing standard output" "$err"; then
+            echo "FAIL: stdbuf -oL velmar cchshl 1 >/dev/full: expected exit 1 and one line, got exit $rc:"
+            cat "$err"; fails=$((fails + 1))
+        fi
+    else
+        echo "cli: stdbuf does not reach velmar here, the line-buffered case skipped"
+    fi
 else
     echo "cli: no /dev/full here, the full-device cases skipped"
 fi

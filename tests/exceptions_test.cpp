@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The floating-point exceptions each kernel raises: tables of arguments and
 // the exact set of invalid, division by zero, overflow and underflow they
-// leave set (inexact is not looked at), the edges of the series' overflow
+// leave set (inexact too for _ctansl, whose exact results raise none), the
+// edges of the series' overflow
 // fallback in all four rounding modes, and a run with invalid, division by
 // zero and overflow trapped on ordinary arguments.
 //
@@ -35,6 +36,7 @@ constexpr int I = FE_INVALID;
 constexpr int Z = FE_DIVBYZERO;
 constexpr int O = FE_OVERFLOW;
 constexpr int U = FE_UNDERFLOW;
+constexpr int X = FE_INEXACT;
 constexpr int CHECKED = I | Z | O | U;
 
 std::string names(int f)
@@ -44,19 +46,20 @@ std::string names(int f)
     s += f & Z ? "divbyzero " : "";
     s += f & O ? "overflow " : "";
     s += f & U ? "underflow " : "";
+    s += f & X ? "inexact " : "";
     return s.empty() ? "none" : s;
 }
 
 const double INF = INFINITY;
 const double QNAN = std::numeric_limits<double>::quiet_NaN();
 
-// The flags a call leaves set, from a clear start.
+// The flags of `which` a call leaves set, from a clear start.
 template <class Call>
-int raised(Call call)
+int raised(Call call, int which = CHECKED)
 {
     std::feclearexcept(FE_ALL_EXCEPT);
     call();
-    return std::fetestexcept(CHECKED);
+    return std::fetestexcept(which);
 }
 
 struct RealCase {
@@ -139,46 +142,54 @@ struct ComplexCase {
 // below the normal range, invalid where an infinite or huge real part makes
 // the sum NaN, and overflow only where doubling Im z overflows or a huge
 // real part's powers do.  z = 0, the exit test and the overflow fallback
-// raise nothing.
+// raise nothing.  Inexact is looked at too: z = 0 and the non-finite
+// parts give exact results and raise none.
 TEST(Flags, Ctansl)
 {
     const ComplexCase cases[] = {
-        {0.0, 0.0, 0},                      // 0/0 in the exit test
+        {0.0, 0.0, 0},                      // the zero terms are negligible at once
         {-0.0, -0.0, 0},
-        {0x1p-1074, 0.0, U},
-        {1e-200, 1e-200, U},                // squares underflow to 0
-        {0.0, 1e-170, U},
-        {0.1, 1e-170, U},
-        {0.3, 0.2, 0},                      // |Im z| <= 1
-        {1.0, 0.5, 0},
-        {0x1.921fb54442d18p+0, 0.0, 0},     // the double nearest pi/2
-        {0x1.921fb54442d18p+1, 0.0, 0},     // the double nearest pi
-        {0.3, 2.0, 0},                      // 1 < |Im z| <= 33
-        {0.3, 20.0, 0},
-        {0.3, 31.0, 0},                     // pass 43: 171! overflows
-        {0.3, 32.0, 0},                     // pass 43: the last power overflows
-        {0.3, 33.0, 0},                     // pass 43: the last two powers overflow
-        {0.3, 0x1.0800000000001p+5, 0},     // above 33: the fallback without the series
-        {0.3, 40.0, 0},
-        {0.0, 100.0, 0},
-        {1.0, 300.0, 0},
-        {0.3, 355.2, 0},
-        {0.3, 355.3, 0},                    // cosh(2 Im z) overflows: +inf, flag-free
-        {0.3, 1e300, 0},
-        {0.3, DBL_MAX, O},                  // 2 Im z overflows
-        {500.0, 10.0, 0},
-        {1e3, 355.0, 0},
-        {1e15, 1.0, 0},
-        {1e18, 1.0, I | O},                 // reduced real part far outside pi/2
+        {0x1p-1074, 0.0, U | X},
+        {1e-200, 1e-200, U | X},            // squares underflow to 0
+        {0.0, 1e-170, U | X},
+        {0.1, 1e-170, U | X},
+        {0.3, 0.2, X},                      // |Im z| <= 1
+        {1.0, 0.5, X},
+        {0x1.921fb54442d18p+0, 0.0, X},     // the double nearest pi/2
+        {0x1.921fb54442d18p+1, 0.0, X},     // the double nearest pi
+        {0.3, 2.0, X},                      // 1 < |Im z| <= 33
+        {0.3, 20.0, X},
+        {0.3, 31.0, X},                     // pass 43: 171! overflows
+        {0.3, 32.0, X},                     // pass 43: the last power overflows
+        {0.3, 33.0, X},                     // pass 43: the last two powers overflow
+        {0.3, 0x1.0800000000001p+5, X},     // above 33: the fallback without the series
+        // Up to 33 inclusive the series runs, and the powers of the square
+        // of a small real part underflow; above it cosh(2 Im z) alone.
+        {1e-3, 0x1.07fffffffffffp+5, U | X},
+        {1e-3, 33.0, U | X},
+        {1e-3, 0x1.0800000000001p+5, X},
+        {0.3, 40.0, X},
+        {0.0, 100.0, X},
+        {1.0, 300.0, X},
+        {0.3, 355.2, X},
+        {0.3, 355.3, X},                    // cosh(2 Im z) overflows: +inf, flag-free
+        {0.3, 1e300, X},
+        {0.3, DBL_MAX, O | X},              // 2 Im z overflows
+        {500.0, 10.0, X},
+        {1e3, 355.0, X},
+        {1e15, 1.0, X},
+        {1e18, 1.0, I | O | X},             // reduced real part far outside pi/2
         {0.0, INF, 0},
         {INF, 0.0, I},
         {INF, 1.0, I},
         {QNAN, 1.0, 0},
-        {1.0, QNAN, 0},
+        {1.0, QNAN, X},
+        {0.0, QNAN, 0},
     };
     for (const ComplexCase &k : cases) {
         volatile double re = k.re, im = k.im;
-        EXPECT_EQ(names(raised([&] { (void)_ctansl(velmar_complex{re, im}); })), names(k.flags))
+        EXPECT_EQ(names(raised([&] { (void)_ctansl(velmar_complex{re, im}); }, CHECKED | X)),
+                  names(k.flags))
             << hex(k.re) << " + " << hex(k.im) << "i";
     }
 }

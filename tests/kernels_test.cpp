@@ -5,6 +5,7 @@
 // (store order, flags, errno).
 
 #include "double_bits.h"
+#include "rounding_modes.h"
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,11 @@ using velmar_bits::hex;
 constexpr std::uint64_t QNAN = 0x7FF8000000000000;
 constexpr std::uint64_t PINF = 0x7FF0000000000000;
 constexpr std::uint64_t NINF = 0xFFF0000000000000;
+constexpr std::uint64_t ONE = 0x3FF0000000000000;
+constexpr std::uint64_t NEG_ZERO = 0x8000000000000000;
+
+using velmar_modes::Mode;
+const auto &MODES = velmar_modes::ALL;
 
 double ctansl(double re, double im)
 {
@@ -47,32 +53,70 @@ double ctansl(double re, double im)
 
 // ---- _cchshl -------------------------------------------------------------
 
+// The bits of cosh x and sinh x in each rounding mode, in the order of
+// velmar_modes::ALL: to nearest, upward, downward, toward zero.
 struct CchshlCase {
-    std::uint64_t x, c, s;
+    std::uint64_t x, c[4], s[4];
 };
 
 TEST(Cchshl, ResultBits)
 {
     const CchshlCase cases[] = {
-        {0x3FF0000000000000, 0x3FF8B07551D9F550, 0x3FF2CD9FC44EB982},  // 1
-        {0xBFF0000000000000, 0x3FF8B07551D9F550, 0xBFF2CD9FC44EB982},  // -1
-        {0x4000000000000000, 0x400E18FA0DF2D9BC, 0x400D03CF63B6E1A0},  // 2
+        {0x3FF0000000000000,  // 1
+         {0x3FF8B07551D9F550, 0x3FF8B07551D9F551, 0x3FF8B07551D9F550, 0x3FF8B07551D9F550},
+         {0x3FF2CD9FC44EB982, 0x3FF2CD9FC44EB983, 0x3FF2CD9FC44EB982, 0x3FF2CD9FC44EB982}},
+        {0xBFF0000000000000,  // -1
+         {0x3FF8B07551D9F550, 0x3FF8B07551D9F551, 0x3FF8B07551D9F550, 0x3FF8B07551D9F550},
+         {0xBFF2CD9FC44EB982, 0xBFF2CD9FC44EB983, 0xBFF2CD9FC44EB984, 0xBFF2CD9FC44EB983}},
+        {0x4000000000000000,  // 2
+         {0x400E18FA0DF2D9BC, 0x400E18FA0DF2D9BD, 0x400E18FA0DF2D9BB, 0x400E18FA0DF2D9BB},
+         {0x400D03CF63B6E1A0, 0x400D03CF63B6E1A0, 0x400D03CF63B6E19E, 0x400D03CF63B6E19E}},
         // -2 is computed from e^-2 itself: one ulp smaller than for +2.
-        {0xC000000000000000, 0x400E18FA0DF2D9BB, 0xC00D03CF63B6E19F},
-        // 0.5 is on the cosh/sinh side of the branch, the next double is not.
-        {0x3FE0000000000000, 0x3FF20AC1862AE8D0, 0x3FE0ACD00FE63B97},
-        {0x8000000000000000, 0x3FF0000000000000, 0x8000000000000000},  // -0
+        {0xC000000000000000,
+         {0x400E18FA0DF2D9BB, 0x400E18FA0DF2D9BD, 0x400E18FA0DF2D9BC, 0x400E18FA0DF2D9BC},
+         {0xC00D03CF63B6E19F, 0xC00D03CF63B6E19F, 0xC00D03CF63B6E1A0, 0xC00D03CF63B6E19F}},
+        // +-0.5 and the doubles inside are on the cosh/sinh side of the
+        // branch, the next doubles outside are not.  At -0.5 the exponential
+        // formula would give other sinh bits rounding upward, downward and
+        // toward zero (BFE0ACD00FE63B97, ...B99, ...B98).
+        {0x3FDFFFFFFFFFFFFF,  // 0.49999999999999994
+         {0x3FF20AC1862AE8D0, 0x3FF20AC1862AE8D1, 0x3FF20AC1862AE8D0, 0x3FF20AC1862AE8D0},
+         {0x3FE0ACD00FE63B96, 0x3FE0ACD00FE63B97, 0x3FE0ACD00FE63B96, 0x3FE0ACD00FE63B96}},
+        {0x3FE0000000000000,  // 0.5
+         {0x3FF20AC1862AE8D0, 0x3FF20AC1862AE8D1, 0x3FF20AC1862AE8D0, 0x3FF20AC1862AE8D0},
+         {0x3FE0ACD00FE63B97, 0x3FE0ACD00FE63B97, 0x3FE0ACD00FE63B96, 0x3FE0ACD00FE63B96}},
+        {0x3FE0000000000001,  // 0.5000000000000001
+         {0x3FF20AC1862AE8D1, 0x3FF20AC1862AE8D1, 0x3FF20AC1862AE8D0, 0x3FF20AC1862AE8D0},
+         {0x3FE0ACD00FE63B98, 0x3FE0ACD00FE63B98, 0x3FE0ACD00FE63B97, 0x3FE0ACD00FE63B97}},
+        {0xBFDFFFFFFFFFFFFF,  // -0.49999999999999994
+         {0x3FF20AC1862AE8D0, 0x3FF20AC1862AE8D1, 0x3FF20AC1862AE8D0, 0x3FF20AC1862AE8D0},
+         {0xBFE0ACD00FE63B96, 0xBFE0ACD00FE63B96, 0xBFE0ACD00FE63B97, 0xBFE0ACD00FE63B96}},
+        {0xBFE0000000000000,  // -0.5
+         {0x3FF20AC1862AE8D0, 0x3FF20AC1862AE8D1, 0x3FF20AC1862AE8D0, 0x3FF20AC1862AE8D0},
+         {0xBFE0ACD00FE63B97, 0xBFE0ACD00FE63B96, 0xBFE0ACD00FE63B97, 0xBFE0ACD00FE63B96}},
+        {0xBFE0000000000001,  // -0.5000000000000001
+         {0x3FF20AC1862AE8D1, 0x3FF20AC1862AE8D1, 0x3FF20AC1862AE8D0, 0x3FF20AC1862AE8D0},
+         {0xBFE0ACD00FE63B98, 0xBFE0ACD00FE63B97, 0xBFE0ACD00FE63B99, 0xBFE0ACD00FE63B98}},
+        {0x8000000000000000, {ONE, ONE, ONE, ONE}, {NEG_ZERO, NEG_ZERO, NEG_ZERO, NEG_ZERO}},  // -0
         // e^-710 is subnormal, 0.5/e^-710 stays finite.
-        {0xC086300000000000, 0x7FE3E21A464507FA, 0xFFE3E21A464507FA},  // -710
-        {PINF, PINF, PINF},
-        {NINF, PINF, NINF},
-        {QNAN, QNAN, QNAN},
+        {0xC086300000000000,  // -710
+         {0x7FE3E21A464507FA, 0x7FE3E21A464507F5, 0x7FE3E21A464507F9, 0x7FE3E21A464507F9},
+         {0xFFE3E21A464507FA, 0xFFE3E21A464507F3, 0xFFE3E21A464507F9, 0xFFE3E21A464507F8}},
+        {PINF, {PINF, PINF, PINF, PINF}, {PINF, PINF, PINF, PINF}},
+        {NINF, {PINF, PINF, PINF, PINF}, {NINF, NINF, NINF, NINF}},
+        {QNAN, {QNAN, QNAN, QNAN, QNAN}, {QNAN, QNAN, QNAN, QNAN}},
     };
-    for (const CchshlCase &k : cases) {
-        double c = 0, s = 0;
-        _cchshl(from_bits(k.x), &c, &s);
-        EXPECT_TRUE(same_bits(c, from_bits(k.c))) << "cosh " << hex(from_bits(k.x));
-        EXPECT_TRUE(same_bits(s, from_bits(k.s))) << "sinh " << hex(from_bits(k.x));
+    for (const Mode &m : MODES) {
+        for (const CchshlCase &k : cases) {
+            volatile double x = from_bits(k.x);
+            double c = 0, s = 0;
+            std::fesetround(m.mode);
+            _cchshl(x, &c, &s);
+            std::fesetround(FE_TONEAREST);
+            std::size_t i = &m - MODES;
+            EXPECT_TRUE(same_bits(c, from_bits(k.c[i]))) << m.name << " cosh " << hex(x);
+            EXPECT_TRUE(same_bits(s, from_bits(k.s[i]))) << m.name << " sinh " << hex(x);
+        }
     }
 }
 
@@ -123,16 +167,24 @@ TEST(Cchshl, NegativeArgumentsAreNoMirror)
     }
 }
 
+// With c and s the same object the last store wins: cosh then sinh for
+// |x| <= 0.5, sinh then cosh above.  X and the bits it leaves there.
 TEST(Cchshl, AliasedResultsFollowStoreOrder)
 {
-    // cosh then sinh for |x| <= 0.5, sinh then cosh above: the last store wins.
-    double v;
-    _cchshl(0.25, &v, &v);
-    EXPECT_TRUE(same_bits(v, std::sinh(0.25)));
-    _cchshl(1.0, &v, &v);
-    EXPECT_TRUE(same_bits(v, from_bits(0x3FF8B07551D9F550)));
-    _cchshl(-1.0, &v, &v);
-    EXPECT_TRUE(same_bits(v, from_bits(0x3FF8B07551D9F550)));
+    const std::uint64_t cases[][2] = {
+        {0x3FD0000000000000, 0x3FD02ACCD9D08102},  // 0.25: sinh
+        {0x3FE0000000000000, 0x3FE0ACD00FE63B97},  // 0.5: sinh
+        {0xBFE0000000000000, 0xBFE0ACD00FE63B97},  // -0.5: sinh
+        {0x3FE0000000000001, 0x3FF20AC1862AE8D1},  // the next doubles outside: cosh
+        {0xBFE0000000000001, 0x3FF20AC1862AE8D1},
+        {0x3FF0000000000000, 0x3FF8B07551D9F550},  // 1: cosh
+        {0xBFF0000000000000, 0x3FF8B07551D9F550},  // -1: cosh
+    };
+    for (const auto &k : cases) {
+        double v;
+        _cchshl(from_bits(k[0]), &v, &v);
+        EXPECT_TRUE(same_bits(v, from_bits(k[1]))) << hex(from_bits(k[0]));
+    }
 }
 
 // ---- _redupil ------------------------------------------------------------

@@ -160,7 +160,12 @@ static inline void cchshl(double x, double *c, double *s)
 // done in floating point, so no quotient goes through an integer that may
 // not hold it: one of 2^52 or more is whole already and is the multiple as
 // it stands, and a NaN or infinite one gets the multiple 0, so NaN and
-// +-inf come back unchanged and no invalid flag is raised.
+// +-inf come back unchanged and no invalid flag is raised.  Below 1 in
+// magnitude the multiple is 0 without the truncation: on targets without a
+// rounding instruction (x86-64 before SSE4.1) it is an integer conversion,
+// which would raise inexact for the exact result of x = +-0.  The +0 in
+// place of the -0 a truncation gives for small negative x changes no
+// result: the three steps leave a non-zero x as it is with either zero.
 static inline double redupil(double x)
 {
     double t = x / DP1;
@@ -168,7 +173,7 @@ static inline double redupil(double x)
         t = t - 0.5;
     else
         t = t + 0.5;
-    if (abs_less(t, INFINITY))
+    if (abs_at_most(1.0, t) && abs_less(t, INFINITY))
         t = std::trunc(t);
     else
         t = 0.0;
