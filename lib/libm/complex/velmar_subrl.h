@@ -114,7 +114,8 @@ VELMAR_API double _ctansl(velmar_complex z);
  *   velmar_ctansl_n:  d[i] = _ctansl(z[i]).
  * An output array may be its input array (c == x or s == x; r == x;
  * d == (double *)z, the results then fill the front half of the array);
- * no other overlap is allowed, and c and s must not overlap.  n = 0 does
+ * c == s leaves what _cchshl leaves with one place for both (sinh x for
+ * |x| <= 0.5, cosh x beyond); no other overlap is allowed.  n = 0 does
  * nothing and touches no pointer.  They hold no state and allocate
  * nothing.  On x86-64 the widest path the processor runs is bound at load
  * time (AVX-512F, AVX2 with FMA, or a loop of scalar calls); on AArch64
