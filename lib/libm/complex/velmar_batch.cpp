@@ -22,6 +22,7 @@
 #include "velmar_subrl.h"
 #include "velmar_batch_paths.h"
 
+#include "../platform/velmar_exp_tables.h"
 #include "../platform/velmar_platform.h"
 
 #include <cfloat>
@@ -103,6 +104,26 @@ struct Factorials {
     double second(int p) const { return v[4 * p]; }
 };
 
+// The fast paths of _expl, _coshl and _sinhl (velmar_platform.cpp), which
+// the batch exp, cosh and sinh run on their lanes: the bounds of their
+// rounding tests and the limits of their ranges, as the scalar functions
+// use them.
+static constexpr double EPS_EXP = 0x1p-70;         // 8.4703294725430034e-22
+static constexpr double EPS_HYP = 0x1p-69;         // 1.6940658945086007e-21
+static constexpr double EPS_SINH_SMALL = 0x1p-74;  // 5.2939559203393771e-23
+static constexpr double HYP_TINY = 0x1p-26;        // 1.4901161193847656e-08
+static constexpr double SINH_SMALL = 0x1p-5;       // 0.03125
+static constexpr double EXP_NORMAL_ARG = -0x1.622p+9;    // -708.25
+static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
+
+// The lanes may run the fast paths only where _expl, _coshl and _sinhl
+// are the library's own; otherwise the batch functions call them.
+#if defined(VELMAR_OWN_EXP)
+static constexpr bool OWN_EXP = true;
+#else
+static constexpr bool OWN_EXP = false;
+#endif
+
 // The lane operations are inlined into every kernel.
 #define VELMAR_LANE __attribute__((always_inline)) static inline
 
@@ -164,8 +185,30 @@ struct V {
     VELMAR_LANE M mask_not(M a) { return _mm256_xor_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))); }
     VELMAR_LANE bool any(M m) { return !_mm256_testz_pd(m, m); }
     VELMAR_LANE unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
+    VELMAR_LANE M select_mask(M m, M a, M b) { return _mm256_blendv_pd(b, a, m); }
+    VELMAR_LANE M eq(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+    VELMAR_LANE D round_nearest(D a)
+    {
+        return _mm256_round_pd(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    }
+
+    using I = __m256i;
+    VELMAR_LANE I as_int(D a) { return _mm256_castpd_si256(a); }
+    VELMAR_LANE D as_double(I a) { return _mm256_castsi256_pd(a); }
+    VELMAR_LANE I iset1(std::int64_t v) { return _mm256_set1_epi64x(v); }
+    VELMAR_LANE I iadd(I a, I b) { return _mm256_add_epi64(a, b); }
+    VELMAR_LANE I isub(I a, I b) { return _mm256_sub_epi64(a, b); }
+    VELMAR_LANE I iand(I a, I b) { return _mm256_and_si256(a, b); }
+    VELMAR_LANE I shl(I a, int n) { return _mm256_slli_epi64(a, n); }
+    VELMAR_LANE void gather2(const double (*t)[2], I j, D &hi, D &lo)
+    {
+        I i2 = _mm256_add_epi64(j, j);
+        hi = _mm256_i64gather_pd(&t[0][0], i2, 8);
+        lo = _mm256_i64gather_pd(&t[0][1], i2, 8);
+    }
 };
 
+#include "velmar_batch_exp.h"
 #include "velmar_batch_vector.h"
 
 }  // namespace avx2
@@ -235,8 +278,31 @@ struct V {
     VELMAR_LANE M mask_not(M a) { return static_cast<M>(~a); }
     VELMAR_LANE bool any(M m) { return m != 0; }
     VELMAR_LANE unsigned bits(M m) { return m; }
+    VELMAR_LANE M select_mask(M m, M a, M b) { return static_cast<M>((m & a) | (~m & b)); }
+    VELMAR_LANE M eq(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
+    VELMAR_LANE D round_nearest(D a)
+    {
+        return _mm512_mask_roundscale_pd(a, 0xff, a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    }
+
+    using I = __m512i;
+    VELMAR_LANE I as_int(D a) { return _mm512_castpd_si512(a); }
+    VELMAR_LANE D as_double(I a) { return _mm512_castsi512_pd(a); }
+    VELMAR_LANE I iset1(std::int64_t v) { return _mm512_set1_epi64(v); }
+    VELMAR_LANE I iadd(I a, I b) { return _mm512_add_epi64(a, b); }
+    VELMAR_LANE I isub(I a, I b) { return _mm512_sub_epi64(a, b); }
+    VELMAR_LANE I iand(I a, I b) { return _mm512_and_si512(a, b); }
+    // (The masked forms, as for trunc.)
+    VELMAR_LANE I shl(I a, int n) { return _mm512_mask_slli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
+    VELMAR_LANE void gather2(const double (*t)[2], I j, D &hi, D &lo)
+    {
+        I i2 = _mm512_add_epi64(j, j);
+        hi = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xff, i2, &t[0][0], 8);
+        lo = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xff, i2, &t[0][1], 8);
+    }
 };
 
+#include "velmar_batch_exp.h"
 #include "velmar_batch_vector.h"
 
 }  // namespace avx512
@@ -299,8 +365,30 @@ struct V {
     {
         return static_cast<unsigned>((vgetq_lane_u64(m, 0) & 1) | (vgetq_lane_u64(m, 1) & 2));
     }
+    VELMAR_LANE M select_mask(M m, M a, M b) { return vbslq_u64(m, a, b); }
+    // FCMEQ raises invalid only for a signalling NaN, which no lane holds.
+    VELMAR_LANE M eq(D a, D b) { return vceqq_f64(a, b); }
+    // FRINTN: to nearest, ties to even; it raises nothing (FRINTX would).
+    VELMAR_LANE D round_nearest(D a) { return vrndnq_f64(a); }
+
+    using I = int64x2_t;
+    VELMAR_LANE I as_int(D a) { return vreinterpretq_s64_f64(a); }
+    VELMAR_LANE D as_double(I a) { return vreinterpretq_f64_s64(a); }
+    VELMAR_LANE I iset1(std::int64_t v) { return vdupq_n_s64(v); }
+    VELMAR_LANE I iadd(I a, I b) { return vaddq_s64(a, b); }
+    VELMAR_LANE I isub(I a, I b) { return vsubq_s64(a, b); }
+    VELMAR_LANE I iand(I a, I b) { return vandq_s64(a, b); }
+    VELMAR_LANE I shl(I a, int n) { return vshlq_s64(a, vdupq_n_s64(n)); }
+    VELMAR_LANE void gather2(const double (*t)[2], I j, D &hi, D &lo)
+    {
+        D p0 = vld1q_f64(t[vgetq_lane_s64(j, 0)]);
+        D p1 = vld1q_f64(t[vgetq_lane_s64(j, 1)]);
+        hi = vzip1q_f64(p0, p1);
+        lo = vzip2q_f64(p0, p1);
+    }
 };
 
+#include "velmar_batch_exp.h"
 #include "velmar_batch_vector.h"
 
 }  // namespace neon
@@ -328,6 +416,24 @@ void ctansl_n_scalar(std::size_t n, const velmar_complex *z, double *d)
         d[i] = _ctansl(z[i]);
 }
 
+void exp_n_scalar(std::size_t n, const double *x, double *y)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = _expl(x[i]);
+}
+
+void cosh_n_scalar(std::size_t n, const double *x, double *y)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = _coshl(x[i]);
+}
+
+void sinh_n_scalar(std::size_t n, const double *x, double *y)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = _sinhl(x[i]);
+}
+
 bool always() { return true; }
 
 #if defined(VELMAR_BATCH_X86)
@@ -347,6 +453,21 @@ __attribute__((target("avx2,fma"))) void ctansl_n_avx2(std::size_t n, const velm
     avx2::ctansl_n(n, z, d);
 }
 
+__attribute__((target("avx2,fma"))) void exp_n_avx2(std::size_t n, const double *x, double *y)
+{
+    avx2::exp_n(n, x, y);
+}
+
+__attribute__((target("avx2,fma"))) void cosh_n_avx2(std::size_t n, const double *x, double *y)
+{
+    avx2::cosh_n(n, x, y);
+}
+
+__attribute__((target("avx2,fma"))) void sinh_n_avx2(std::size_t n, const double *x, double *y)
+{
+    avx2::sinh_n(n, x, y);
+}
+
 __attribute__((target("avx512f"))) void cchshl_n_avx512(std::size_t n, const double *x, double *c, double *s)
 {
     avx512::cchshl_n(n, x, c, s);
@@ -360,6 +481,21 @@ __attribute__((target("avx512f"))) void redupil_n_avx512(std::size_t n, const do
 __attribute__((target("avx512f"))) void ctansl_n_avx512(std::size_t n, const velmar_complex *z, double *d)
 {
     avx512::ctansl_n(n, z, d);
+}
+
+__attribute__((target("avx512f"))) void exp_n_avx512(std::size_t n, const double *x, double *y)
+{
+    avx512::exp_n(n, x, y);
+}
+
+__attribute__((target("avx512f"))) void cosh_n_avx512(std::size_t n, const double *x, double *y)
+{
+    avx512::cosh_n(n, x, y);
+}
+
+__attribute__((target("avx512f"))) void sinh_n_avx512(std::size_t n, const double *x, double *y)
+{
+    avx512::sinh_n(n, x, y);
 }
 
 // Called by the resolvers, hence not instrumented either.
@@ -376,9 +512,12 @@ __attribute__((no_sanitize("address", "thread"))) bool has_avx512()
 }
 
 const velmar_batch_path PATHS[] = {
-    {"avx512", has_avx512, cchshl_n_avx512, redupil_n_avx512, ctansl_n_avx512},
-    {"avx2", has_avx2, cchshl_n_avx2, redupil_n_avx2, ctansl_n_avx2},
-    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar},
+    {"avx512", has_avx512, cchshl_n_avx512, redupil_n_avx512, ctansl_n_avx512,
+     exp_n_avx512, cosh_n_avx512, sinh_n_avx512},
+    {"avx2", has_avx2, cchshl_n_avx2, redupil_n_avx2, ctansl_n_avx2,
+     exp_n_avx2, cosh_n_avx2, sinh_n_avx2},
+    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar,
+     exp_n_scalar, cosh_n_scalar, sinh_n_scalar},
 };
 
 #elif defined(VELMAR_BATCH_NEON)
@@ -398,15 +537,33 @@ void ctansl_n_neon(std::size_t n, const velmar_complex *z, double *d)
     neon::ctansl_n(n, z, d);
 }
 
+void exp_n_neon(std::size_t n, const double *x, double *y)
+{
+    neon::exp_n(n, x, y);
+}
+
+void cosh_n_neon(std::size_t n, const double *x, double *y)
+{
+    neon::cosh_n(n, x, y);
+}
+
+void sinh_n_neon(std::size_t n, const double *x, double *y)
+{
+    neon::sinh_n(n, x, y);
+}
+
 const velmar_batch_path PATHS[] = {
-    {"neon", always, cchshl_n_neon, redupil_n_neon, ctansl_n_neon},
-    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar},
+    {"neon", always, cchshl_n_neon, redupil_n_neon, ctansl_n_neon,
+     exp_n_neon, cosh_n_neon, sinh_n_neon},
+    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar,
+     exp_n_scalar, cosh_n_scalar, sinh_n_scalar},
 };
 
 #else
 
 const velmar_batch_path PATHS[] = {
-    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar},
+    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar,
+     exp_n_scalar, cosh_n_scalar, sinh_n_scalar},
 };
 
 #endif
@@ -429,6 +586,7 @@ extern "C" {
 typedef void cchshl_n_fn(std::size_t, const double *, double *, double *);
 typedef void redupil_n_fn(std::size_t, const double *, double *);
 typedef void ctansl_n_fn(std::size_t, const velmar_complex *, double *);
+typedef void unary_n_fn(std::size_t, const double *, double *);
 
 // Resolvers run while the loader relocates: no sanitizer checks, and
 // __builtin_cpu_init (in has_avx2 and has_avx512) before the tests.
@@ -450,8 +608,32 @@ ctansl_n_fn *velmar_pick_ctansl_n(void)
     return has_avx512() ? ctansl_n_avx512 : has_avx2() ? ctansl_n_avx2 : ctansl_n_scalar;
 }
 
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+unary_n_fn *velmar_pick_exp_n(void)
+{
+    return has_avx512() ? exp_n_avx512 : has_avx2() ? exp_n_avx2 : exp_n_scalar;
+}
+
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+unary_n_fn *velmar_pick_cosh_n(void)
+{
+    return has_avx512() ? cosh_n_avx512 : has_avx2() ? cosh_n_avx2 : cosh_n_scalar;
+}
+
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+unary_n_fn *velmar_pick_sinh_n(void)
+{
+    return has_avx512() ? sinh_n_avx512 : has_avx2() ? sinh_n_avx2 : sinh_n_scalar;
+}
+
 void velmar_cchshl_n(size_t n, const double *x, double *c, double *s)
     __attribute__((ifunc("velmar_pick_cchshl_n")));
+void velmar_exp_n(size_t n, const double *x, double *y)
+    __attribute__((ifunc("velmar_pick_exp_n")));
+void velmar_cosh_n(size_t n, const double *x, double *y)
+    __attribute__((ifunc("velmar_pick_cosh_n")));
+void velmar_sinh_n(size_t n, const double *x, double *y)
+    __attribute__((ifunc("velmar_pick_sinh_n")));
 void velmar_redupil_n(size_t n, const double *x, double *r)
     __attribute__((ifunc("velmar_pick_redupil_n")));
 void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d)
@@ -474,6 +656,21 @@ extern "C" void velmar_redupil_n(size_t n, const double *x, double *r)
 extern "C" void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d)
 {
     PATHS[0].ctansl_n(n, z, d);
+}
+
+extern "C" void velmar_exp_n(size_t n, const double *x, double *y)
+{
+    PATHS[0].exp_n(n, x, y);
+}
+
+extern "C" void velmar_cosh_n(size_t n, const double *x, double *y)
+{
+    PATHS[0].cosh_n(n, x, y);
+}
+
+extern "C" void velmar_sinh_n(size_t n, const double *x, double *y)
+{
+    PATHS[0].sinh_n(n, x, y);
 }
 
 #endif

@@ -125,6 +125,24 @@ VELMAR_API void velmar_cchshl_n(size_t n, const double *x, double *c, double *s)
 VELMAR_API void velmar_redupil_n(size_t n, const double *x, double *r);
 VELMAR_API void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d);
 
+/*
+ * e^x, cosh x and sinh x over arrays: y[i] bit for bit _expl(x[i])
+ * (_coshl, _sinhl) in every rounding mode, with the same aliasing (y == x
+ * allowed, no other overlap), n = 0, state and path choice as the batch
+ * kernels above.  Each vector of elements runs the fast path of the scalar
+ * function with its rounding test, made in the current mode, on all its
+ * lanes at once; the elements that fail the test, and the rare ones (NaN,
+ * infinities, |x| below 2^-26, results that overflow or are not normal
+ * numbers), go to the scalar function.  A call raises exactly the flags
+ * its n scalar calls would raise, and sets errno to ERANGE only where one
+ * of them would.  Where _expl, _coshl and _sinhl are not the library's own
+ * (a platform that has them, or the C library's forwards) these are loops
+ * of scalar calls.
+ */
+VELMAR_API void velmar_exp_n(size_t n, const double *x, double *y);
+VELMAR_API void velmar_cosh_n(size_t n, const double *x, double *y);
+VELMAR_API void velmar_sinh_n(size_t n, const double *x, double *y);
+
 #ifdef __cplusplus
 }
 #endif
