@@ -57,7 +57,7 @@ cr-check: build
 # The benchmarks in a Release build of their own; the summary of ratios
 # comes last.  BENCH_ARGS go to the benchmark program.
 bench: deps
-	@scripts/need-packages libbenchmark-dev
+	@scripts/need-packages libbenchmark-dev libsleef-dev
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DVELMAR_BUILD_TESTS=OFF -DVELMAR_BUILD_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target velmar_bench

@@ -5,6 +5,7 @@
 // that of independent calls.  At the end the medians over the repetitions
 // are set against each other and against the goals.
 
+#include "bench_vector.h"
 #include "velmar_batch_paths.h"
 #include "velmar_subrl.h"
 
@@ -425,6 +426,7 @@ int main(int argc, char **argv)
     const Args small = args(N), big = args(BIG);
     register_batch("1024", small);
     register_batch("1e6", big);
+    velmar_bench_vector::register_all(ELEMENTS);
 
     // Defaults that the command line may override: repetitions in random
     // order, so that a drift of the clock spreads over all benchmarks.
@@ -446,5 +448,6 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     print_summary(reporter);
     print_batch_summary(reporter);
+    velmar_bench_vector::print_summary(reporter.median);
     return 0;
 }

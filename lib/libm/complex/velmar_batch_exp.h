@@ -226,41 +226,38 @@ VELMAR_LANE void finish(const double *x, double *y, M fast, Lanes r, double (*sc
     std::memcpy(y, o, sizeof o);
 }
 
-// Each element on its own through the scalar function.
-VELMAR_LANE void scalar_block(const double *x, double *y, double (*scalar)(double))
-{
-    for (int k = 0; k < V::W; ++k)
-        y[k] = scalar(x[k]);
-}
+// EXP_VECTORS vectors at a time, so that the long chains of operations
+// of one vector overlap with those of the others.  A group with no element
+// on the fast path goes to the scalar function element by element; in any
+// other group the rare lanes raise no flag beyond the inexact of the
+// elements on the fast path.
+constexpr int EXP_VECTORS = 4;
 
-void exp_block(const double *x, double *y)
-{
-    D v = V::loadu(x);
-    M fast = exp_fast_lanes(v);
-    if (!OWN_EXP || !V::any(fast))
-        return scalar_block(x, y, _expl);
-    Lanes r = exp_v(V::select(fast, v, V::set1(1.0)));
-    finish(x, y, fast, r, _expl);
-}
+// The fast lanes of exp, cosh and sinh.
+VELMAR_LANE M exp_fast(D v) { return exp_fast_lanes(v); }
 
-void cosh_block(const double *x, double *y)
+VELMAR_LANE M cosh_fast(D v)
 {
-    D v = V::loadu(x);
     D a = V::abs(v);
-    M fast = V::mask_and(V::le(V::set1(HYP_TINY), a), V::le(a, V::set1(COSH_MAX_ARG)));
-    if (!OWN_EXP || !V::any(fast))
-        return scalar_block(x, y, _coshl);
-    Lanes r = hyp_v<false>(V::select(fast, a, V::set1(1.0)), V::sign(v));
-    finish(x, y, fast, r, _coshl);
+    return V::mask_and(V::le(V::set1(HYP_TINY), a), V::le(a, V::set1(COSH_MAX_ARG)));
 }
 
-void sinh_block(const double *x, double *y)
+VELMAR_LANE M sinh_fast(D v)
 {
-    D v = V::loadu(x);
     D a = V::abs(v);
-    M fast = V::mask_and(V::le(V::set1(HYP_TINY), a), V::le(a, V::set1(SINH_MAX_ARG)));
-    if (!OWN_EXP || !V::any(fast))
-        return scalar_block(x, y, _sinhl);
+    return V::mask_and(V::le(V::set1(HYP_TINY), a), V::le(a, V::set1(SINH_MAX_ARG)));
+}
+
+VELMAR_LANE Lanes exp_lanes(D v, M fast) { return exp_v(V::select(fast, v, V::set1(1.0))); }
+
+VELMAR_LANE Lanes cosh_lanes(D v, M fast)
+{
+    return hyp_v<false>(V::select(fast, V::abs(v), V::set1(1.0)), V::sign(v));
+}
+
+VELMAR_LANE Lanes sinh_lanes(D v, M fast)
+{
+    D a = V::abs(v);
     M small = V::mask_and(V::lt(a, V::set1(SINH_SMALL)), fast);
     M big = V::mask_andnot(small, fast);
     Lanes r{};
@@ -276,34 +273,53 @@ void sinh_block(const double *x, double *y)
             r = rs;
         }
     }
-    finish(x, y, fast, r, _sinhl);
+    return r;
 }
 
-// The three batch functions: whole vectors, then the scalar function on
-// the last n mod W elements.
-void exp_n(std::size_t n, const double *x, double *y)
+// One group of G vectors of f at x into y (y may be x).
+template <int G, M (*FAST)(D), Lanes (*LANES)(D, M)>
+VELMAR_LANE void group(const double *x, double *y, double (*scalar)(double))
 {
-    std::size_t i = 0;
-    for (; i + V::W <= n; i += V::W)
-        exp_block(x + i, y + i);
-    for (; i < n; ++i)
-        y[i] = _expl(x[i]);
+    D v[G];
+    M fast[G];
+    bool any = false;
+    for (int j = 0; j < G; ++j) {
+        v[j] = V::loadu(x + j * V::W);
+        fast[j] = FAST(v[j]);
+        any = any || V::any(fast[j]);
+    }
+    if (!OWN_EXP || !any) {
+        for (int k = 0; k < G * V::W; ++k)
+            y[k] = scalar(x[k]);
+        return;
+    }
+    Lanes r[G];
+    for (int j = 0; j < G; ++j)
+        r[j] = LANES(v[j], fast[j]);
+    for (int j = 0; j < G; ++j)
+        finish(x + j * V::W, y + j * V::W, fast[j], r[j], scalar);
 }
 
-void cosh_n(std::size_t n, const double *x, double *y)
+// The exponential of one vector, for _cchshl's batch.
+void exp_block(const double *x, double *y) { group<1, exp_fast, exp_lanes>(x, y, _expl); }
+
+// The three batch functions: whole groups, then whole vectors, then the
+// scalar function on the last n mod W elements.
+template <M (*FAST)(D), Lanes (*LANES)(D, M)>
+VELMAR_LANE void over(std::size_t n, const double *x, double *y, double (*scalar)(double))
 {
+    constexpr std::size_t B = EXP_VECTORS * V::W;
     std::size_t i = 0;
+    for (; i + B <= n; i += B)
+        group<EXP_VECTORS, FAST, LANES>(x + i, y + i, scalar);
     for (; i + V::W <= n; i += V::W)
-        cosh_block(x + i, y + i);
+        group<1, FAST, LANES>(x + i, y + i, scalar);
     for (; i < n; ++i)
-        y[i] = _coshl(x[i]);
+        y[i] = scalar(x[i]);
 }
 
-void sinh_n(std::size_t n, const double *x, double *y)
-{
-    std::size_t i = 0;
-    for (; i + V::W <= n; i += V::W)
-        sinh_block(x + i, y + i);
-    for (; i < n; ++i)
-        y[i] = _sinhl(x[i]);
-}
+void exp_n(std::size_t n, const double *x, double *y) { over<exp_fast, exp_lanes>(n, x, y, _expl); }
+
+void cosh_n(std::size_t n, const double *x, double *y) { over<cosh_fast, cosh_lanes>(n, x, y, _coshl); }
+
+void sinh_n(std::size_t n, const double *x, double *y) { over<sinh_fast, sinh_lanes>(n, x, y, _sinhl); }
