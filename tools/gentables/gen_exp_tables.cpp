@@ -199,9 +199,48 @@ int main()
     }
     std::printf("};\n");
 
-    std::printf("\n// 1/n!, n = 2..11, rounded to nearest, and 1/6 as a double-double.\n");
+    // The fast path's reduction x = k L12 + r, L12 = ln2/4096, and its two
+    // 64-entry tables: 2^(k/4096) = 2^E * EXP_T1[i] * EXP_T2[j] for
+    // k = 4096 E + 64 i + j.
+    {
+        M l12, inv12;
+        mpfr_div_ui(l12.v, ln2.v, 4096, MPFR_RNDN);
+        mpfr_ui_div(inv12.v, 4096, ln2.v, MPFR_RNDN);
+        std::printf("\n// The fast path: x = k L12 + r, L12 = ln2/4096, k = 4096 E + 64 i + j.\n");
+        std::printf("// 4096/ln2, rounded to nearest.\n");
+        print_double("FAST_INV_L", mpfr_get_d(inv12.v, MPFR_RNDN));
+        std::printf("// 1.5 * 2^52: x FAST_INV_L + FAST_SHIFT holds k in its low bits.\n");
+        print_double("FAST_SHIFT", 0x1.8p52);
+        double h30 = truncated_bits(l12.v, 30);
+        M r12;
+        mpfr_sub_d(r12.v, l12.v, h30, MPFR_RNDN);
+        std::printf("// L12 = FAST_L_HI + FAST_L_LO to about 2^-96 of L12; FAST_L_HI (L12\n");
+        std::printf("// truncated) has 30 significant bits, so k FAST_L_HI is exact for |k| < 2^23.\n");
+        print_double("FAST_L_HI", h30);
+        print_double("FAST_L_LO", mpfr_get_d(r12.v, MPFR_RNDN));
+        for (int pass = 0; pass < 2; ++pass) {
+            int den = pass == 0 ? 64 : 4096;
+            std::printf("\n// 2^(%c/%d), %c = 0..63: the double nearest and the double nearest the rest.\n",
+                        pass == 0 ? 'i' : 'j', den, pass == 0 ? 'i' : 'j');
+            std::printf("static constexpr double EXP_T%d[64][2] = {\n", pass + 1);
+            for (int i = 0; i < 64; ++i) {
+                mpfr_set_si(t.v, i, MPFR_RNDN);
+                mpfr_div_ui(t.v, t.v, den, MPFR_RNDN);
+                mpfr_exp2(t.v, t.v, MPFR_RNDN);
+                double hi, lo;
+                split2(t.v, hi, lo);
+                char a[64], b[64];
+                hexfloat(a, sizeof a, hi);
+                hexfloat(b, sizeof b, lo);
+                std::printf("    {%s, %s},  // %.17g\n", a, b, hi);
+            }
+            std::printf("};\n");
+        }
+    }
+
+    std::printf("\n// 1/n!, n = 2..15, rounded to nearest, and 1/6 as a double-double.\n");
     mpfr_set_ui(t.v, 1, MPFR_RNDN);
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= 15; ++n) {
         mpfr_div_ui(t.v, t.v, n, MPFR_RNDN);
         if (n < 2)
             continue;
