@@ -108,12 +108,15 @@ struct Factorials {
 // the batch exp, cosh and sinh run on their lanes: the bounds of their
 // rounding tests and the limits of their ranges, as the scalar functions
 // use them.
-static constexpr double EPS_EXP = 0x1p-70;         // 8.4703294725430034e-22
-static constexpr double EPS_HYP = 0x1p-69;         // 1.6940658945086007e-21
-static constexpr double EPS_SINH_SMALL = 0x1p-74;  // 5.2939559203393771e-23
-static constexpr double HYP_TINY = 0x1p-26;        // 1.4901161193847656e-08
-static constexpr double SINH_SMALL = 0x1p-5;       // 0.03125
-static constexpr double EXP_NORMAL_ARG = -0x1.622p+9;    // -708.25
+static constexpr double EPS_FAST_EXP = 0x1p-68;   // 3.3881317890172014e-21
+static constexpr double EPS_FAST_HYP = 0x1p-67;   // 6.7762635780344027e-21
+static constexpr double EPS_COSH_POLY = 0x1p-66;  // 1.3552527156068805e-20
+static constexpr double EPS_SINH_POLY = 0x1p-64;  // 5.4210108624275222e-20 (relative)
+static constexpr double FAST_EXP_MIN = 0x1p-12;   // 0.000244140625
+static constexpr double HYP_TINY = 0x1p-26;       // 1.4901161193847656e-08
+static constexpr double COSH_POLY_END = 0x1p-3;   // 0.125
+static constexpr double SINH_POLY_END = 0x1p-2;   // 0.25
+static constexpr double FAST_MAX = 0x1.622p+9;    // 708.25
 static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
 
 // The lanes may run the fast paths only where _expl, _coshl and _sinhl
@@ -187,10 +190,6 @@ struct V {
     VELMAR_LANE unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
     VELMAR_LANE M select_mask(M m, M a, M b) { return _mm256_blendv_pd(b, a, m); }
     VELMAR_LANE M eq(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
-    VELMAR_LANE D round_nearest(D a)
-    {
-        return _mm256_round_pd(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    }
 
     using I = __m256i;
     VELMAR_LANE I as_int(D a) { return _mm256_castpd_si256(a); }
@@ -200,6 +199,7 @@ struct V {
     VELMAR_LANE I isub(I a, I b) { return _mm256_sub_epi64(a, b); }
     VELMAR_LANE I iand(I a, I b) { return _mm256_and_si256(a, b); }
     VELMAR_LANE I shl(I a, int n) { return _mm256_slli_epi64(a, n); }
+    VELMAR_LANE I shr(I a, int n) { return _mm256_srli_epi64(a, n); }
     VELMAR_LANE void gather2(const double (*t)[2], I j, D &hi, D &lo)
     {
         I i2 = _mm256_add_epi64(j, j);
@@ -280,10 +280,6 @@ struct V {
     VELMAR_LANE unsigned bits(M m) { return m; }
     VELMAR_LANE M select_mask(M m, M a, M b) { return static_cast<M>((m & a) | (~m & b)); }
     VELMAR_LANE M eq(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
-    VELMAR_LANE D round_nearest(D a)
-    {
-        return _mm512_mask_roundscale_pd(a, 0xff, a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    }
 
     using I = __m512i;
     VELMAR_LANE I as_int(D a) { return _mm512_castpd_si512(a); }
@@ -294,6 +290,7 @@ struct V {
     VELMAR_LANE I iand(I a, I b) { return _mm512_and_si512(a, b); }
     // (The masked forms, as for trunc.)
     VELMAR_LANE I shl(I a, int n) { return _mm512_mask_slli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
+    VELMAR_LANE I shr(I a, int n) { return _mm512_mask_srli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
     VELMAR_LANE void gather2(const double (*t)[2], I j, D &hi, D &lo)
     {
         I i2 = _mm512_add_epi64(j, j);
@@ -368,8 +365,6 @@ struct V {
     VELMAR_LANE M select_mask(M m, M a, M b) { return vbslq_u64(m, a, b); }
     // FCMEQ raises invalid only for a signalling NaN, which no lane holds.
     VELMAR_LANE M eq(D a, D b) { return vceqq_f64(a, b); }
-    // FRINTN: to nearest, ties to even; it raises nothing (FRINTX would).
-    VELMAR_LANE D round_nearest(D a) { return vrndnq_f64(a); }
 
     using I = int64x2_t;
     VELMAR_LANE I as_int(D a) { return vreinterpretq_s64_f64(a); }
@@ -379,6 +374,8 @@ struct V {
     VELMAR_LANE I isub(I a, I b) { return vsubq_s64(a, b); }
     VELMAR_LANE I iand(I a, I b) { return vandq_s64(a, b); }
     VELMAR_LANE I shl(I a, int n) { return vshlq_s64(a, vdupq_n_s64(n)); }
+    // (Arithmetic; the kernels keep only bits it does not fill.)
+    VELMAR_LANE I shr(I a, int n) { return vshlq_s64(a, vdupq_n_s64(-n)); }
     VELMAR_LANE void gather2(const double (*t)[2], I j, D &hi, D &lo)
     {
         D p0 = vld1q_f64(t[vgetq_lane_s64(j, 0)]);

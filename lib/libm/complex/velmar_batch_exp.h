@@ -25,21 +25,17 @@
 //
 // V supplies, beyond the operations of velmar_batch_vector.h: I, a vector
 // of 64-bit integers, with as_int and as_double (the bits, unchanged),
-// iset1, iadd, isub, iand and shl (by a constant count); round_nearest (to
-// the nearest integer, ties to even, whatever the mode, raising nothing);
-// eq, the quiet a == b; and gather2(t, j, hi, lo), the pairs t[j] of a
-// table of pairs.
+// iset1, iadd, isub, iand, shl and shr (by a count below 64; shr may
+// shift in copies of the sign bit); eq, the quiet a == b; select_mask,
+// select on masks; and gather2(t, j, hi, lo), the pairs t[j] of a table
+// of pairs.
 
 using D = V::D;
 using M = V::M;
 using I = V::I;
 
-// The bits of 1.5 * 2^52: a whole number of magnitude below 2^51 added to
-// it lands in its binade, with itself in the low bits of the significand.
-static constexpr double INT_SHIFTER = 0x1.8p+52;  // 6755399441055744
-
-// What the fast path of every lane gives: y (its rounded value before the
-// scaling by 2^E, the exponent E << 52 in es), and ok, where the rounding
+// What the fast path of every lane gives: y, its rounded value before the
+// scaling by 2^E (the exponent E << 52 in es), and ok, where the rounding
 // test passed.
 struct Lanes {
     D y;
@@ -47,164 +43,146 @@ struct Lanes {
     M ok;
 };
 
-// reduce and table_times of the fused build on every lane: x = k L + s +
-// rl with k = 1024 E + j, and 2^(j/1024) (1 + s + q) = h + l, q the
-// polynomial of velmar_platform.cpp (poly).  es = E << 52 (ki - j is 1024
-// E, and shifting it by 42 more places is exact in two's complement).
-// neg runs the negated reduction -k, -s, -rl instead (sinh's second
-// exponential).
-struct Exp {
-    D h, l;
-    I ki, es;
-};
-
+// fast_reduce of the fused build: x = k L12 + s + rl, L12 = ln2/4096, k
+// the integer x FAST_INV_L + FAST_SHIFT rounds to in the current mode
+// (that sum lies in the binade of FAST_SHIFT, whose ulp is 1, so its bits
+// less those of FAST_SHIFT are k), t1 = x - kd FAST_L_HI exact, s = t1 -
+// kd FAST_L_LO rounded and rl its rounding error.
 VELMAR_LANE void reduce_v(D x, D &s, D &rl, I &ki)
 {
-    D kd = V::round_nearest(V::mul(x, V::set1(INV_L)));
-    D t1 = V::sub(x, V::mul(kd, V::set1(L_HI)));
+    D t = V::fma(x, V::set1(FAST_INV_L), V::set1(FAST_SHIFT));
+    D kd = V::sub(t, V::set1(FAST_SHIFT));
+    ki = V::isub(V::as_int(t), V::as_int(V::set1(FAST_SHIFT)));
     D nkd = V::neg(kd);
-    s = V::fma(nkd, V::set1(L_LO), t1);
-    rl = V::fma(nkd, V::set1(L_LO2), V::fma(nkd, V::set1(L_LO), V::sub(t1, s)));
-    // kd is whole with |kd| < 2^21: the sum is exact.
-    ki = V::isub(V::as_int(V::add(kd, V::set1(INT_SHIFTER))), V::as_int(V::set1(INT_SHIFTER)));
+    D t1 = V::fma(nkd, V::set1(FAST_L_HI), x);
+    s = V::fma(nkd, V::set1(FAST_L_LO), t1);
+    rl = V::fma(nkd, V::set1(FAST_L_LO), V::sub(t1, s));
 }
 
-VELMAR_LANE D poly_v(D s, D rl)
+// table_product: 2^(k/4096) = 2^E (th + tl), k = 4096 E + 64 i + j, th +
+// tl the product of EXP_T1[i] and EXP_T2[j] (th and its error by fma, the
+// cross terms rounded once); es = E << 52 (k less its low 12 bits is 4096
+// E, and 40 more places of shift make it E << 52 in two's complement).
+VELMAR_LANE void table_product_v(I ki, D &th, D &tl, I &es)
 {
-    D z = V::mul(s, s);
-    D a0 = V::fma(s, V::set1(C3), V::set1(C2));
-    D a1 = V::fma(s, V::set1(C5), V::set1(C4));
-    D p = V::fma(z, V::fma(z, V::set1(C6), a1), a0);
-    return V::fma(z, p, V::fma(rl, s, rl));
+    I i = V::iand(V::shr(ki, 6), V::iset1(63));
+    I j = V::iand(ki, V::iset1(63));
+    es = V::shl(V::isub(ki, V::iand(ki, V::iset1(4095))), 40);
+    D ah, al, bh, bl;
+    V::gather2(EXP_T1, i, ah, al);
+    V::gather2(EXP_T2, j, bh, bl);
+    th = V::mul(ah, bh);
+    D te = V::fma(ah, bh, V::neg(th));
+    tl = V::add(te, V::fma(ah, bl, V::mul(al, bh)));
 }
 
-VELMAR_LANE Exp table_times_v(I ki, D s, D q)
+// times_one_plus: th (1 + s) + tl (1 + s) + th q as h + l.
+VELMAR_LANE void times_one_plus_v(D th, D tl, D s, D q, D &h, D &l)
 {
-    I j = V::iand(ki, V::iset1(EXP_N - 1));
-    D th, tl;
-    V::gather2(EXP_T, j, th, tl);
-    Exp e;
-    e.h = V::fma(th, s, th);
-    D rest = V::add(V::fma(th, s, V::sub(th, e.h)), V::fma(tl, s, tl));
-    e.l = V::fma(th, q, rest);
-    e.ki = ki;
-    e.es = V::shl(V::isub(ki, j), 42);
-    return e;
+    h = V::fma(th, s, th);
+    D rest = V::add(V::fma(th, s, V::sub(th, h)), V::fma(tl, s, tl));
+    l = V::fma(th, q, rest);
 }
 
 // The rounding test of velmar_platform.cpp (round_test): where h + (l +
 // err) and h + (l - err) are the same double.
-VELMAR_LANE void round_test_v(D h, D l, D err, Lanes &r)
+VELMAR_LANE Lanes round_test_v(D h, D l, D err, I es)
 {
     D up = V::add(h, V::add(l, err));
     D down = V::add(h, V::sub(l, err));
-    r.y = up;
-    r.ok = V::eq(up, down);
+    return {up, es, V::eq(up, down)};
 }
 
 // y 2^(es >> 52), by adding to the exponent field: exact and raising
 // nothing where the result is a normal number, as it is on the fast path.
 VELMAR_LANE D scale_v(D y, I es) { return V::as_double(V::iadd(V::as_int(y), es)); }
 
-// e^x on the lanes of fast, x replaced by 1 elsewhere: the fast path of
-// exp_impl (HYP_TINY <= |x|, EXP_NORMAL_ARG <= x <= EXP_MAX_ARG).
-VELMAR_LANE M exp_fast_lanes(D x)
-{
-    D a = V::abs(x);
-    D top = V::select(V::sign(x), V::set1(-EXP_NORMAL_ARG), V::set1(EXP_MAX_ARG));
-    return V::mask_and(V::le(V::set1(HYP_TINY), a), V::le(a, top));
-}
-
+// exp_fast on every lane: e^x = 2^E (th + tl) e^r, e^r = 1 + s + q with q
+// = rl + s^2 (C2 + s C3 + s^2 C4), EPS_FAST_EXP.
 VELMAR_LANE Lanes exp_v(D x)
 {
-    D s, rl;
-    I ki;
+    D s, rl, th, tl, h, l;
+    I ki, es;
     reduce_v(x, s, rl, ki);
-    Exp e = table_times_v(ki, s, poly_v(s, rl));
-    Lanes r;
-    round_test_v(e.h, e.l, V::set1(EPS_EXP), r);
-    r.es = e.es;
-    return r;
+    table_product_v(ki, th, tl, es);
+    D z = V::mul(s, s);
+    D Q = V::fma(s, V::fma(s, V::set1(C4), V::set1(C3)), V::set1(C2));
+    D q = V::fma(z, Q, rl);
+    times_one_plus_v(th, tl, s, q, h, l);
+    return round_test_v(h, l, V::set1(EPS_FAST_EXP), es);
 }
 
-// cosh x and sinh x (ODD) for HYP_TINY <= a = |x| <= COSH_MAX_ARG, a >=
-// SINH_SMALL for sinh: hyp_fast of the fused build on every lane, the sum
-// negated before its rounding test where neg (sinh of x < 0).  Lanes
-// beyond HYP_FAST_ONE_SIDED take h + l of e^a alone; the two-sided steps
-// run on them too, with E taken as 0, so that every value they form stays
-// normal, and their result is dropped.
+// hyp_fast on every lane: cosh a, or sinh a (ODD) negated where neg, a =
+// |x|: e^a = 2^E (th + tl) e^r and e^-a = 2^E f (uh + ul) e^-r from the
+// negated index, f = 2^(E2 - E), or 0 beyond HYP_FAST_ONE_SIDED; e^r and
+// e^-r from the even and odd parts ev and od of the polynomial, EPS_FAST_HYP.
 template <bool ODD>
 VELMAR_LANE Lanes hyp_v(D a, M neg)
 {
-    D s, rl;
-    I ki;
+    D s, rl, th, tl, uh, ul;
+    I ki, es, es2;
     reduce_v(a, s, rl, ki);
-    Exp e = table_times_v(ki, s, poly_v(s, rl));
-    M one_sided = V::lt(V::set1(HYP_FAST_ONE_SIDED), a);
-    I es = V::as_int(V::select(one_sided, V::zero(), V::as_double(e.es)));
-    D err = V::set1(EPS_HYP);
-    Lanes two, one;
+    table_product_v(ki, th, tl, es);
+    table_product_v(V::isub(V::iset1(0), ki), uh, ul, es2);
+    D f = V::as_double(V::isub(V::iadd(V::as_int(V::set1(1.0)), es2), es));
+    f = V::select(V::le(a, V::set1(HYP_FAST_ONE_SIDED)), f, V::zero());
+    D vh = V::mul(uh, f);
+    D vl = V::mul(ul, f);
+    D z = V::mul(s, s);
+    D ev = V::mul(z, V::fma(z, V::set1(C4), V::set1(C2)));
+    D od = V::fma(V::mul(z, s), V::set1(C3), rl);
+    D h1, l1, h2, l2;
+    times_one_plus_v(th, tl, s, V::add(ev, od), h1, l1);
+    times_one_plus_v(vh, vl, V::neg(s), V::sub(ev, od), h2, l2);
+    D sh, l;
     if (ODD) {
-        I nk = V::isub(V::iset1(0), ki);
-        Exp b = table_times_v(nk, V::neg(s), poly_v(V::neg(s), V::neg(rl)));
-        // 2^(E2 - E), E2 the exponent of the negated reduction.
-        D f = V::as_double(V::isub(V::iadd(V::as_int(V::set1(1.0)), b.es), es));
-        f = V::select(one_sided, V::set1(1.0), f);
-        D bh = V::mul(b.h, f);
-        D bl = V::mul(b.l, f);
-        D sh = V::sub(e.h, bh);
-        D v = V::sub(sh, e.h);
-        D l = V::add(V::add(V::sub(e.h, V::sub(sh, v)), V::sub(V::neg(bh), v)), V::sub(e.l, bl));
-        round_test_v(V::select(neg, V::neg(sh), sh), V::select(neg, V::neg(l), l), err, two);
+        sh = V::sub(h1, h2);
+        l = V::add(V::sub(V::sub(h1, sh), h2), V::sub(l1, l2));
+        sh = V::select(neg, V::neg(sh), sh);
+        l = V::select(neg, V::neg(l), l);
     } else {
-        // recip: y0 = 1/h, res = 1 - (h + l) y0, u = res + res^2, bh =
-        // 2^-2E y0, and S = h + bh + (bh u + l) by round_test3.
-        D y0 = V::div(V::set1(1.0), e.h);
-        D res = V::fma(V::neg(e.l), y0, V::fma(V::neg(e.h), y0, V::set1(1.0)));
-        D u = V::fma(res, res, res);
-        D bh = V::as_double(V::isub(V::as_int(y0), V::shl(es, 1)));
-        D sh = V::add(e.h, bh);
-        D se = V::add(V::sub(e.h, sh), bh);
-        D m = V::fma(bh, u, e.l);
-        D up = V::add(sh, V::add(V::add(se, err), m));
-        D down = V::add(sh, V::add(V::sub(se, err), m));
-        two.y = up;
-        two.ok = V::eq(up, down);
+        sh = V::add(h1, h2);
+        l = V::add(V::add(V::sub(h1, sh), h2), V::add(l1, l2));
     }
-    if (ODD)
-        round_test_v(V::select(neg, V::neg(e.h), e.h), V::select(neg, V::neg(e.l), e.l), err, one);
-    else
-        round_test_v(e.h, e.l, err, one);
-    Lanes r;
-    r.y = V::select(one_sided, one.y, two.y);
-    r.ok = V::select_mask(one_sided, one.ok, two.ok);
-    // E - 1: the results are e^a/2 and (e^a +- e^-a)/2.
-    r.es = V::isub(e.es, V::iset1(std::int64_t(1) << 52));
-    return r;
+    // E - 1: the results are (e^a +- e^-a)/2.
+    return round_test_v(sh, l, V::set1(EPS_FAST_HYP), V::isub(es, V::iset1(std::int64_t(1) << 52)));
 }
 
-// sinh x for HYP_TINY <= |x| < SINH_SMALL: x + x c of hyp_fast, c = x^2/6
-// + x^4/120 + ... with x^2/6 as a double-double, and the rounding test
-// with the bound |h| EPS_SINH_SMALL.
-VELMAR_LANE Lanes sinh_small_v(D x)
+// cosh_poly on every lane: 1 + z/2 + z^2 P(z), x^2 = z + ze, EPS_COSH_POLY.
+VELMAR_LANE Lanes cosh_poly_v(D x)
 {
-    D x2 = V::mul(x, x);
-    D x2e = V::fma(x, x, V::neg(x2));
-    D ch = V::mul(x2, V::set1(C3));
-    D che = V::fma(x2, V::set1(C3), V::neg(ch));
-    D tail = V::add(V::set1(C9), V::mul(x2, V::set1(C11)));
-    tail = V::add(V::set1(C7), V::mul(x2, tail));
-    tail = V::add(V::set1(C5), V::mul(x2, tail));
-    D cl = V::add(V::add(che, V::add(V::mul(x2e, V::set1(C3)), V::mul(x2, V::set1(C3_LO)))),
-                  V::mul(V::mul(x2, x2), tail));
+    D z = V::mul(x, x);
+    D ze = V::fma(x, x, V::neg(z));
+    D P = V::fma(z, V::set1(C12), V::set1(C10));
+    P = V::fma(z, P, V::set1(C8));
+    P = V::fma(z, P, V::set1(C6));
+    P = V::fma(z, P, V::set1(C4));
+    D hz = V::mul(V::set1(0.5), z);
+    D h = V::add(V::set1(1.0), hz);
+    D e = V::add(V::sub(V::set1(1.0), h), hz);
+    D l = V::add(e, V::fma(V::mul(z, z), P, V::mul(V::set1(0.5), ze)));
+    return round_test_v(h, l, V::set1(EPS_COSH_POLY), V::iset1(0));
+}
+
+// sinh_poly on every lane: x + x c, c = z C3 + z^2 P(z), the bound |x|
+// EPS_SINH_POLY.
+VELMAR_LANE Lanes sinh_poly_v(D x)
+{
+    D z = V::mul(x, x);
+    D ze = V::fma(x, x, V::neg(z));
+    D ch = V::mul(z, V::set1(C3));
+    D che = V::fma(z, V::set1(C3), V::neg(ch));
+    D P = V::fma(z, V::set1(C15), V::set1(C13));
+    P = V::fma(z, P, V::set1(C11));
+    P = V::fma(z, P, V::set1(C9));
+    P = V::fma(z, P, V::set1(C7));
+    P = V::fma(z, P, V::set1(C5));
+    D cl = V::fma(V::mul(z, z), P, V::add(che, V::fma(ze, V::set1(C3), V::mul(z, V::set1(C3_LO)))));
     D xh = V::mul(x, ch);
     D xe = V::fma(x, ch, V::neg(xh));
     D h = V::add(x, xh);
-    D l = V::add(V::add(V::sub(x, h), xh), V::add(xe, V::mul(x, cl)));
-    Lanes r;
-    round_test_v(h, l, V::mul(V::abs(h), V::set1(EPS_SINH_SMALL)), r);
-    r.es = V::iset1(0);
-    return r;
+    D l = V::add(V::add(V::sub(x, h), xh), V::fma(x, cl, xe));
+    return round_test_v(h, l, V::mul(V::abs(x), V::set1(EPS_SINH_POLY)), V::iset1(0));
 }
 
 // One vector of W elements of f at x into y (y may be x): the lanes of
@@ -233,38 +211,36 @@ VELMAR_LANE void finish(const double *x, double *y, M fast, Lanes r, double (*sc
 // elements on the fast path.
 constexpr int EXP_VECTORS = 4;
 
-// The fast lanes of exp, cosh and sinh.
-VELMAR_LANE M exp_fast(D v) { return exp_fast_lanes(v); }
-
-VELMAR_LANE M cosh_fast(D v)
+// The lanes of the fast paths: exp 2^-12 <= |x| <= 708.25; cosh and sinh
+// 2^-26 <= |x| <= 708.25, by their polynomials below 0.125 (cosh) and
+// 0.25 (sinh).  NaN is in none.
+VELMAR_LANE M in_range(D v, double lo)
 {
     D a = V::abs(v);
-    return V::mask_and(V::le(V::set1(HYP_TINY), a), V::le(a, V::set1(COSH_MAX_ARG)));
+    return V::mask_and(V::le(V::set1(lo), a), V::le(a, V::set1(FAST_MAX)));
 }
 
-VELMAR_LANE M sinh_fast(D v)
-{
-    D a = V::abs(v);
-    return V::mask_and(V::le(V::set1(HYP_TINY), a), V::le(a, V::set1(SINH_MAX_ARG)));
-}
+VELMAR_LANE M exp_fast(D v) { return in_range(v, FAST_EXP_MIN); }
+VELMAR_LANE M hyp_fast(D v) { return in_range(v, HYP_TINY); }
 
 VELMAR_LANE Lanes exp_lanes(D v, M fast) { return exp_v(V::select(fast, v, V::set1(1.0))); }
 
-VELMAR_LANE Lanes cosh_lanes(D v, M fast)
+// The lanes of the polynomial (small) and of the exponentials (big), each
+// run where a lane needs it, with 1 or half the polynomial's end in the
+// other lanes.
+template <bool ODD>
+VELMAR_LANE Lanes hyp_lanes(D v, M fast)
 {
-    return hyp_v<false>(V::select(fast, V::abs(v), V::set1(1.0)), V::sign(v));
-}
-
-VELMAR_LANE Lanes sinh_lanes(D v, M fast)
-{
+    const double poly_end = ODD ? SINH_POLY_END : COSH_POLY_END;
     D a = V::abs(v);
-    M small = V::mask_and(V::lt(a, V::set1(SINH_SMALL)), fast);
+    M small = V::mask_and(V::lt(a, V::set1(poly_end)), fast);
     M big = V::mask_andnot(small, fast);
     Lanes r{};
     if (V::any(big))
-        r = hyp_v<true>(V::select(big, a, V::set1(1.0)), V::sign(v));
+        r = hyp_v<ODD>(V::select(big, a, V::set1(1.0)), V::sign(v));
     if (V::any(small)) {
-        Lanes rs = sinh_small_v(V::select(small, v, V::set1(SINH_SMALL / 2)));
+        D xs = V::select(small, v, V::set1(poly_end / 2));
+        Lanes rs = ODD ? sinh_poly_v(xs) : cosh_poly_v(xs);
         if (V::any(big)) {
             r.y = V::select(small, rs.y, r.y);
             r.ok = V::select_mask(small, rs.ok, r.ok);
@@ -275,6 +251,9 @@ VELMAR_LANE Lanes sinh_lanes(D v, M fast)
     }
     return r;
 }
+
+VELMAR_LANE Lanes cosh_lanes(D v, M fast) { return hyp_lanes<false>(v, fast); }
+VELMAR_LANE Lanes sinh_lanes(D v, M fast) { return hyp_lanes<true>(v, fast); }
 
 // One group of G vectors of f at x into y (y may be x).
 template <int G, M (*FAST)(D), Lanes (*LANES)(D, M)>
@@ -320,6 +299,6 @@ VELMAR_LANE void over(std::size_t n, const double *x, double *y, double (*scalar
 
 void exp_n(std::size_t n, const double *x, double *y) { over<exp_fast, exp_lanes>(n, x, y, _expl); }
 
-void cosh_n(std::size_t n, const double *x, double *y) { over<cosh_fast, cosh_lanes>(n, x, y, _coshl); }
+void cosh_n(std::size_t n, const double *x, double *y) { over<hyp_fast, cosh_lanes>(n, x, y, _coshl); }
 
-void sinh_n(std::size_t n, const double *x, double *y) { over<sinh_fast, sinh_lanes>(n, x, y, _sinhl); }
+void sinh_n(std::size_t n, const double *x, double *y) { over<hyp_fast, sinh_lanes>(n, x, y, _sinhl); }

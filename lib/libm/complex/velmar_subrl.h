@@ -132,8 +132,8 @@ VELMAR_API void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d);
  * kernels above.  Each vector of elements runs the fast path of the scalar
  * function with its rounding test, made in the current mode, on all its
  * lanes at once; the elements that fail the test, and the rare ones (NaN,
- * infinities, |x| below 2^-26, results that overflow or are not normal
- * numbers), go to the scalar function.  A call raises exactly the flags
+ * infinities, |x| above 708.25, and below 2^-12 for e^x, 2^-26 for cosh
+ * and sinh), go to the scalar function.  A call raises exactly the flags
  * its n scalar calls would raise, and sets errno to ERANGE only where one
  * of them would.  Where _expl, _coshl and _sinhl are not the library's own
  * (a platform that has them, or the C library's forwards) these are loops
