@@ -119,6 +119,25 @@ static constexpr double SINH_POLY_END = 0x1p-2;   // 0.25
 static constexpr double FAST_MAX = 0x1.622p+9;    // 708.25
 static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
 
+// The two tables of the fast path as columns: the upper and lower parts
+// of each entry of EXP_T1 (2^(i/64)) and EXP_T2 (2^(j/4096)), i, j < 64.
+struct Columns {
+    double hi[64], lo[64];
+};
+
+constexpr Columns columns(const double (&t)[64][2])
+{
+    Columns c{};
+    for (int i = 0; i < 64; ++i) {
+        c.hi[i] = t[i][0];
+        c.lo[i] = t[i][1];
+    }
+    return c;
+}
+
+alignas(64) static constexpr Columns EXP_T1_COLUMNS = columns(EXP_T1);
+alignas(64) static constexpr Columns EXP_T2_COLUMNS = columns(EXP_T2);
+
 // The lanes may run the fast paths only where _expl, _coshl and _sinhl
 // are the library's own; otherwise the batch functions call them.
 #if defined(VELMAR_OWN_EXP)
@@ -200,12 +219,7 @@ struct V {
     VELMAR_LANE I iand(I a, I b) { return _mm256_and_si256(a, b); }
     VELMAR_LANE I shl(I a, int n) { return _mm256_slli_epi64(a, n); }
     VELMAR_LANE I shr(I a, int n) { return _mm256_srli_epi64(a, n); }
-    VELMAR_LANE void gather2(const double (*t)[2], I j, D &hi, D &lo)
-    {
-        I i2 = _mm256_add_epi64(j, j);
-        hi = _mm256_i64gather_pd(&t[0][0], i2, 8);
-        lo = _mm256_i64gather_pd(&t[0][1], i2, 8);
-    }
+    VELMAR_LANE D lookup64(const double *t, I j) { return _mm256_i64gather_pd(t, j, 8); }
 };
 
 #include "velmar_batch_exp.h"
@@ -291,11 +305,18 @@ struct V {
     // (The masked forms, as for trunc.)
     VELMAR_LANE I shl(I a, int n) { return _mm512_mask_slli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
     VELMAR_LANE I shr(I a, int n) { return _mm512_mask_srli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
-    VELMAR_LANE void gather2(const double (*t)[2], I j, D &hi, D &lo)
+    // t[j] for j < 64 by permutes, faster here than a gather: the 16
+    // entries of each quarter by the low 4 bits of j, the quarter by bits
+    // 4 and 5.
+    VELMAR_LANE D lookup64(const double *t, I j)
     {
-        I i2 = _mm512_add_epi64(j, j);
-        hi = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xff, i2, &t[0][0], 8);
-        lo = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xff, i2, &t[0][1], 8);
+        D p0 = _mm512_permutex2var_pd(_mm512_loadu_pd(t), j, _mm512_loadu_pd(t + 8));
+        D p1 = _mm512_permutex2var_pd(_mm512_loadu_pd(t + 16), j, _mm512_loadu_pd(t + 24));
+        D p2 = _mm512_permutex2var_pd(_mm512_loadu_pd(t + 32), j, _mm512_loadu_pd(t + 40));
+        D p3 = _mm512_permutex2var_pd(_mm512_loadu_pd(t + 48), j, _mm512_loadu_pd(t + 56));
+        M b4 = _mm512_test_epi64_mask(j, _mm512_set1_epi64(16));
+        M b5 = _mm512_test_epi64_mask(j, _mm512_set1_epi64(32));
+        return _mm512_mask_blend_pd(b5, _mm512_mask_blend_pd(b4, p0, p1), _mm512_mask_blend_pd(b4, p2, p3));
     }
 };
 
@@ -376,12 +397,9 @@ struct V {
     VELMAR_LANE I shl(I a, int n) { return vshlq_s64(a, vdupq_n_s64(n)); }
     // (Arithmetic; the kernels keep only bits it does not fill.)
     VELMAR_LANE I shr(I a, int n) { return vshlq_s64(a, vdupq_n_s64(-n)); }
-    VELMAR_LANE void gather2(const double (*t)[2], I j, D &hi, D &lo)
+    VELMAR_LANE D lookup64(const double *t, I j)
     {
-        D p0 = vld1q_f64(t[vgetq_lane_s64(j, 0)]);
-        D p1 = vld1q_f64(t[vgetq_lane_s64(j, 1)]);
-        hi = vzip1q_f64(p0, p1);
-        lo = vzip2q_f64(p0, p1);
+        return vcombine_f64(vld1_f64(t + vgetq_lane_s64(j, 0)), vld1_f64(t + vgetq_lane_s64(j, 1)));
     }
 };
 

@@ -27,8 +27,8 @@
 // of 64-bit integers, with as_int and as_double (the bits, unchanged),
 // iset1, iadd, isub, iand, shl and shr (by a count below 64; shr may
 // shift in copies of the sign bit); eq, the quiet a == b; select_mask,
-// select on masks; and gather2(t, j, hi, lo), the pairs t[j] of a table
-// of pairs.
+// select on masks; and lookup64(t, j), the entries t[j] of a table of 64
+// doubles.
 
 using D = V::D;
 using M = V::M;
@@ -68,9 +68,8 @@ VELMAR_LANE void table_product_v(I ki, D &th, D &tl, I &es)
     I i = V::iand(V::shr(ki, 6), V::iset1(63));
     I j = V::iand(ki, V::iset1(63));
     es = V::shl(V::isub(ki, V::iand(ki, V::iset1(4095))), 40);
-    D ah, al, bh, bl;
-    V::gather2(EXP_T1, i, ah, al);
-    V::gather2(EXP_T2, j, bh, bl);
+    D ah = V::lookup64(EXP_T1_COLUMNS.hi, i), al = V::lookup64(EXP_T1_COLUMNS.lo, i);
+    D bh = V::lookup64(EXP_T2_COLUMNS.hi, j), bl = V::lookup64(EXP_T2_COLUMNS.lo, j);
     th = V::mul(ah, bh);
     D te = V::fma(ah, bh, V::neg(th));
     tl = V::add(te, V::fma(ah, bl, V::mul(al, bh)));
