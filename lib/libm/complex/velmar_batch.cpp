@@ -219,7 +219,17 @@ struct V {
     VELMAR_LANE I iand(I a, I b) { return _mm256_and_si256(a, b); }
     VELMAR_LANE I shl(I a, int n) { return _mm256_slli_epi64(a, n); }
     VELMAR_LANE I shr(I a, int n) { return _mm256_srli_epi64(a, n); }
-    VELMAR_LANE D lookup64(const double *t, I j) { return _mm256_i64gather_pd(t, j, 8); }
+    // The pairs t[j] of a table of pairs (c, its columns, unused): each
+    // lane's pair by one load, faster here than two gathers.
+    VELMAR_LANE void lookup64(const double (*t)[2], const Columns &, I j, D &hi, D &lo)
+    {
+        alignas(32) std::int64_t k[4];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(k), j);
+        D a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t[k[0]])), _mm_loadu_pd(t[k[2]]), 1);
+        D b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t[k[1]])), _mm_loadu_pd(t[k[3]]), 1);
+        hi = _mm256_unpacklo_pd(a, b);
+        lo = _mm256_unpackhi_pd(a, b);
+    }
 };
 
 #include "velmar_batch_exp.h"
@@ -305,10 +315,15 @@ struct V {
     // (The masked forms, as for trunc.)
     VELMAR_LANE I shl(I a, int n) { return _mm512_mask_slli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
     VELMAR_LANE I shr(I a, int n) { return _mm512_mask_srli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
-    // t[j] for j < 64 by permutes, faster here than a gather: the 16
-    // entries of each quarter by the low 4 bits of j, the quarter by bits
-    // 4 and 5.
-    VELMAR_LANE D lookup64(const double *t, I j)
+    // The pairs t[j], j < 64, from the columns c of the table (t unused),
+    // each by permutes, faster here than a gather: the 16 entries of each
+    // quarter by the low 4 bits of j, the quarter by bits 4 and 5.
+    VELMAR_LANE void lookup64(const double (*)[2], const Columns &c, I j, D &hi, D &lo)
+    {
+        hi = column(c.hi, j);
+        lo = column(c.lo, j);
+    }
+    VELMAR_LANE D column(const double *t, I j)
     {
         D p0 = _mm512_permutex2var_pd(_mm512_loadu_pd(t), j, _mm512_loadu_pd(t + 8));
         D p1 = _mm512_permutex2var_pd(_mm512_loadu_pd(t + 16), j, _mm512_loadu_pd(t + 24));
@@ -397,9 +412,13 @@ struct V {
     VELMAR_LANE I shl(I a, int n) { return vshlq_s64(a, vdupq_n_s64(n)); }
     // (Arithmetic; the kernels keep only bits it does not fill.)
     VELMAR_LANE I shr(I a, int n) { return vshlq_s64(a, vdupq_n_s64(-n)); }
-    VELMAR_LANE D lookup64(const double *t, I j)
+    // The pairs t[j] (c, the columns, unused): a load of each lane's pair.
+    VELMAR_LANE void lookup64(const double (*t)[2], const Columns &, I j, D &hi, D &lo)
     {
-        return vcombine_f64(vld1_f64(t + vgetq_lane_s64(j, 0)), vld1_f64(t + vgetq_lane_s64(j, 1)));
+        D p0 = vld1q_f64(t[vgetq_lane_s64(j, 0)]);
+        D p1 = vld1q_f64(t[vgetq_lane_s64(j, 1)]);
+        hi = vzip1q_f64(p0, p1);
+        lo = vzip2q_f64(p0, p1);
     }
 };
 

@@ -27,8 +27,8 @@
 // of 64-bit integers, with as_int and as_double (the bits, unchanged),
 // iset1, iadd, isub, iand, shl and shr (by a count below 64; shr may
 // shift in copies of the sign bit); eq, the quiet a == b; select_mask,
-// select on masks; and lookup64(t, j), the entries t[j] of a table of 64
-// doubles.
+// select on masks; and lookup64(t, c, j, hi, lo), the pairs t[j] of a
+// table of 64 pairs, from the table or from its columns c.
 
 using D = V::D;
 using M = V::M;
@@ -68,8 +68,9 @@ VELMAR_LANE void table_product_v(I ki, D &th, D &tl, I &es)
     I i = V::iand(V::shr(ki, 6), V::iset1(63));
     I j = V::iand(ki, V::iset1(63));
     es = V::shl(V::isub(ki, V::iand(ki, V::iset1(4095))), 40);
-    D ah = V::lookup64(EXP_T1_COLUMNS.hi, i), al = V::lookup64(EXP_T1_COLUMNS.lo, i);
-    D bh = V::lookup64(EXP_T2_COLUMNS.hi, j), bl = V::lookup64(EXP_T2_COLUMNS.lo, j);
+    D ah, al, bh, bl;
+    V::lookup64(EXP_T1, EXP_T1_COLUMNS, i, ah, al);
+    V::lookup64(EXP_T2, EXP_T2_COLUMNS, j, bh, bl);
     th = V::mul(ah, bh);
     D te = V::fma(ah, bh, V::neg(th));
     tl = V::add(te, V::fma(ah, bl, V::mul(al, bh)));
@@ -278,8 +279,10 @@ VELMAR_LANE void group(const double *x, double *y, double (*scalar)(double))
         finish(x + j * V::W, y + j * V::W, fast[j], r[j], scalar);
 }
 
-// The exponential of one vector, for _cchshl's batch.
+// The exponentials of one vector and of a group, for _cchshl's batch.
 void exp_block(const double *x, double *y) { group<1, exp_fast, exp_lanes>(x, y, _expl); }
+
+void exp_group(const double *x, double *y) { group<EXP_VECTORS, exp_fast, exp_lanes>(x, y, _expl); }
 
 // The three batch functions: whole groups, then whole vectors, then the
 // scalar function on the last n mod W elements.
