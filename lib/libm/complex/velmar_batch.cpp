@@ -21,6 +21,7 @@
 
 #include "velmar_subrl.h"
 #include "velmar_batch_paths.h"
+#include "velmar_subrl_constants.h"
 
 #include "../platform/velmar_exp_tables.h"
 #include "../platform/velmar_platform.h"
@@ -50,27 +51,20 @@ static_assert(sizeof(velmar_complex) == 2 * sizeof(double),
 
 namespace {
 
-// The scalar kernels' constants, as the scalar kernels use them.
-static constexpr double EXP_MAX_ARG = 0x1.62e42fefa39efp+9;  // 709.782712893384
-static constexpr double DP1 = 0x1.921fb54442d18p+1;          // 3.141592653589793
-static constexpr double DP2 = 0x1.898cc51701b84p-63;         // 1.6667485837041758e-19
-static constexpr double DP3 = 0x1.48127044533e6p-129;        // 1.883041077660785e-39
-static constexpr double SERIES_EPS_BELOW = 0x1.df1e193d51e77p-127;  // 1.0999999999999961e-38
-static constexpr double SERIES_EPS_ABOVE = 0x1.df1e193d51eb3p-127;  // 1.100000000000004e-38
-// 16 times the least sum the scalar test handles with its two products.
-static constexpr double SERIES_SMALL = 0x1p-890;                    // 1.2114454386347773e-268
-static constexpr double SERIES_MAX_IM = 0x1.08p+5;                  // 33
-static constexpr double REDUCED_SQ_MAX = 0x1p+2;                    // 4
+// The scalar kernels' constants are those of velmar_subrl_constants.h
+// (EXP_MAX_ARG, the largest x whose exponential is finite, that of
+// velmar_exp_tables.h).  16 times the least sum the scalar test handles
+// with its two products:
+static constexpr double SERIES_SMALL = 0x1p-890;  // 1.2114454386347773e-268
 
 // Lanes of the series whose squares are at least FREE_MIN (or zero) may
 // run on after their end through pass FREE_PASSES (see ctansl_v).
 static constexpr double FREE_MIN = 0x1p-30;  // 9.313225746154785e-10
 static constexpr int FREE_PASSES = 12;
 
-// The series' last pass: the scalar kernel forms its products without the
-// overflow flag, so an element still running after the pass before it is
-// handed to the scalar kernel.
-static constexpr int MAX_PASSES = 43;
+// MAX_PASSES is the series' last pass: the scalar kernel forms its
+// products without the overflow flag, so an element still running after
+// the pass before it is handed to the scalar kernel.
 
 // The running factorial of the series, the same for every element: k! for
 // k = 1 .. 4*(MAX_PASSES - 1), each the product of the one before and k,
