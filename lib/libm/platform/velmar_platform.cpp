@@ -70,7 +70,31 @@ static constexpr double HYP_ONE_SIDED = 0x1.7p+5;  // 46
 // can see.
 static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
 
+// Error bounds of the short fast paths, at the unit scale of their results
+// (see the functions below; each is proved by the script its comment names).
+static constexpr double EPS_FAST_EXP = 0x1p-68;   // 3.3881317890172014e-21
+static constexpr double EPS_FAST_HYP = 0x1p-67;   // 6.7762635780344027e-21
+static constexpr double EPS_COSH_POLY = 0x1p-66;  // 1.3552527156068805e-20
+static constexpr double EPS_SINH_POLY = 0x1p-64;  // 5.4210108624275222e-20 (relative)
+
+// The short fast paths serve 2^-12 <= |x| <= 708.25 (e^x), 0.125 <= |x| <=
+// 708.25 (cosh x) and 0.25 <= |x| <= 708.25 (sinh x), tested on the bits of
+// |x|; below, cosh x and sinh x take their own polynomials.
+static constexpr std::uint64_t FAST_EXP_MIN_BITS = 0x3f30000000000000u;  // 2^-12
+static constexpr std::uint64_t FAST_COSH_MIN_BITS = 0x3fc0000000000000u;  // 0.125
+static constexpr std::uint64_t FAST_SINH_MIN_BITS = 0x3fd0000000000000u;  // 0.25
+static constexpr std::uint64_t FAST_MAX_BITS = 0x4086220000000000u;  // 708.25
+static constexpr std::uint64_t HYP_TINY_BITS = 0x3e50000000000000u;  // 2^-26
+
 // ---- Double-double pieces ------------------------------------------------
+
+// The bits of |x|.
+inline std::uint64_t abs_bits(double x)
+{
+    std::uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u & ~(std::uint64_t(1) << 63);
+}
 
 // 2^e for -1022 <= e <= 1023, from its bits.
 inline double pow2(int e)
@@ -249,6 +273,196 @@ inline __attribute__((always_inline)) void table_times(std::int64_t k, double s,
     h = th + a;
     double rest = ((th - h) + a) + (ae + (tl * s + tl));
     l = th * q + rest;
+}
+
+// ---- The short fast paths ---------------------------------------------
+
+// x = k L12 + r, L12 = ln2/4096, for 2^-12 <= |x| <= 746, r = s + rl.  k is
+// x FAST_INV_L rounded to an integer by adding FAST_SHIFT, in the current
+// mode: the nearest integer, or in a directed mode the one below or above,
+// so |r| < L12 (1 + 2^-28).  kd has at most 23 bits, so kd FAST_L_HI (30
+// bits) is exact, and so is t1 = x - kd FAST_L_HI: x is a multiple of
+// 2^-64 (|x| >= 2^-12) and |t1| < 2^-12.  s is t1 - kd FAST_L_LO rounded
+// once and rl its rounding error, to 2^-73 (t1 - s within 2^-53 of exact,
+// or a two-sum without fma), less the 2^-74 by which FAST_L_HI + FAST_L_LO
+// misses L12 times kd: |s| <= 0x1.63p-13, |rl| <= 2^-65, |r - s - rl| <=
+// 2^-72 (proofs/exp_reduce.gappa).
+template <bool FMA>
+inline __attribute__((always_inline)) Reduced fast_reduce(double x)
+{
+    double t = FMA ? std::fma(x, FAST_INV_L, FAST_SHIFT) : x * FAST_INV_L + FAST_SHIFT;
+    double kd = t - FAST_SHIFT;
+    std::int64_t k = static_cast<std::int64_t>(kd);
+    if (FMA) {
+        double t1 = std::fma(-kd, FAST_L_HI, x);
+        double s = std::fma(-kd, FAST_L_LO, t1);
+        return {k, s, std::fma(-kd, FAST_L_LO, t1 - s)};
+    }
+    double t1 = x - kd * FAST_L_HI;
+    double p, pe;
+    two_prod<false>(kd, FAST_L_LO, p, pe);
+    double s = t1 - p;
+    double bb = s - t1;
+    double se = (t1 - (s - bb)) + (-p - bb);
+    return {k, s, se - pe};
+}
+
+// 2^(k/4096) = 2^E (th + tl): k = 4096 E + 64 i + j, th + tl the product of
+// 2^(i/64) and 2^(j/4096) from EXP_T1 and EXP_T2 (double-doubles to 2^-106
+// each), its error by fma or Dekker's product, the cross terms rounded
+// once, the product of the low parts (< 2^-106) left out: 1 <= th < 2,
+// |tl| <= 2^-51, within 2^-102 of 2^(64 i + j)/4096
+// (proofs/exp_fast.gappa).
+template <bool FMA>
+inline __attribute__((always_inline)) void table_product(std::int64_t k, double &th, double &tl,
+                                                         int &E)
+{
+    std::uint64_t u = static_cast<std::uint64_t>(k);
+    int i = static_cast<int>((u >> 6) & 63);
+    int j = static_cast<int>(u & 63);
+    E = static_cast<int>((k - static_cast<std::int64_t>(u & 4095)) / 4096);
+    double ah = EXP_T1[i][0], al = EXP_T1[i][1];
+    double bh = EXP_T2[j][0], bl = EXP_T2[j][1];
+    double te;
+    two_prod<FMA>(ah, bh, th, te);
+    tl = te + mul_add<FMA>(ah, bl, al * bh);
+}
+
+// th (1 + s) + tl (1 + s) + th q as h + l: h = th + th s rounded once, the
+// error of h by fma(th, s, th - h) (th - h exact by Sterbenz, |s| <
+// 2^-12.4) or by Dekker's product and a fast two-sum, tl s rounded once,
+// th q last, so that q, the last to be ready, meets the rest in one fma.
+template <bool FMA>
+inline __attribute__((always_inline)) void times_one_plus(double th, double tl, double s, double q,
+                                                          double &h, double &l)
+{
+    if (FMA) {
+        h = std::fma(th, s, th);
+        double rest = std::fma(th, s, th - h) + std::fma(tl, s, tl);
+        l = std::fma(th, q, rest);
+        return;
+    }
+    double a, ae;
+    two_prod<false>(th, s, a, ae);
+    h = th + a;
+    double rest = (((th - h) + a) + ae) + (tl * s + tl);
+    l = th * q + rest;
+}
+
+// e^x for 2^-12 <= |x| <= 708.25, or false where the rounding test cannot
+// decide.  e^x = 2^E T e^r with T = th + tl (table_product) and e^r = 1 +
+// s + q, q = rl + s^2 (C2 + s C3 + s^2 C4): the Taylor polynomial of
+// degree 4, within 2^-69.4 of e^r for |s| <= 0x1.63p-13, |rl| <= 2^-65
+// (proofs/exp_fast_poly.sollya).  With the roundings of q, of the
+// reduction and of times_one_plus, T e^r is within 2^-68 of h + l,
+// absolutely (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
+// (proofs/exp_fast.gappa): EPS_FAST_EXP = 2^-68.  y 2^E is normal for
+// |x| <= 708.25, so the scaling is exact.
+template <bool FMA>
+inline __attribute__((always_inline)) bool exp_fast(double x, double &y)
+{
+    Reduced r = fast_reduce<FMA>(x);
+    double th, tl, h, l;
+    int E;
+    table_product<FMA>(r.k, th, tl, E);
+    double z = r.s * r.s;
+    double Q = mul_add<FMA>(r.s, mul_add<FMA>(r.s, C4, C3), C2);
+    double q = mul_add<FMA>(z, Q, r.rl);
+    times_one_plus<FMA>(th, tl, r.s, q, h, l);
+    if (!round_test(h, l, EPS_FAST_EXP, y))
+        return false;
+    y *= pow2(E);
+    return true;
+}
+
+// cosh x (odd = false) or sinh x (odd = true) for 0.125 (cosh) or 0.25
+// (sinh) <= |x| <= 708.25, or false where the rounding test cannot
+// decide.  a = |x|: e^a = 2^E X, X = T e^r, as for exp, and e^-a = 2^E Y,
+// Y = 2^(E2 - E) U e^-r with U = 2^(-k/4096 - E2) from the same tables at
+// the negated index; Y is left out (0) beyond 40, where e^-2a < 2^-115.
+// e^r and e^-r share the even and odd parts of the polynomial: 1 + s +
+// (ev + od) and 1 - s + (ev - od), ev = s^2 (C2 + s^2 C4), od = rl + s^3
+// C3 (proofs/exp_fast_poly.sollya).  X +- Y = h1 +- h2 by a fast two-sum
+// (h2 <= 0.78 h1, as e^-2a <= e^-0.25) plus l1 +- l2: within 2^-67 of
+// the sum or difference absolutely, the rounding of l +- EPS_FAST_HYP
+// included (proofs/hyp_fast.gappa).  The result is y 2^(E-1), exact.
+template <bool FMA>
+inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &y)
+{
+    double a = std::fabs(x);
+    Reduced r = fast_reduce<FMA>(a);
+    double th, tl, uh, ul;
+    int E, E2;
+    table_product<FMA>(r.k, th, tl, E);
+    table_product<FMA>(-r.k, uh, ul, E2);
+    double f = a <= HYP_FAST_ONE_SIDED ? pow2(E2 - E) : 0.0;
+    double vh = uh * f, vl = ul * f;
+    double s = r.s;
+    double z = s * s;
+    double ev = z * mul_add<FMA>(z, C4, C2);
+    double od = mul_add<FMA>(z * s, C3, r.rl);
+    double h1, l1, h2, l2;
+    times_one_plus<FMA>(th, tl, s, ev + od, h1, l1);
+    times_one_plus<FMA>(vh, vl, -s, ev - od, h2, l2);
+    double sh, l;
+    if (odd) {
+        sh = h1 - h2;
+        l = ((h1 - sh) - h2) + (l1 - l2);
+        if (std::signbit(x)) {
+            sh = -sh;
+            l = -l;
+        }
+    } else {
+        sh = h1 + h2;
+        l = ((h1 - sh) + h2) + (l1 + l2);
+    }
+    if (!round_test(sh, l, EPS_FAST_HYP, y))
+        return false;
+    y *= pow2(E - 1);
+    return true;
+}
+
+// cosh x for 2^-26 <= |x| < 0.125, or false where the rounding test cannot
+// decide: 1 + z/2 + z^2 P(z) with x^2 = z + ze exactly (fma or Dekker) and
+// P the Taylor polynomial C4 + z C6 + ... + z^4 C12 (the rest below
+// 2^-78, proofs/cosh_poly.sollya).  h = 1 + z/2 and its rounding error e
+// (exact), l = e + (z^2 P + ze/2): within 2^-66 of cosh x with the
+// rounding of l +- EPS_COSH_POLY (proofs/cosh_poly.gappa).
+template <bool FMA>
+inline __attribute__((always_inline)) bool cosh_poly(double x, double &y)
+{
+    double z, ze;
+    two_prod<FMA>(x, x, z, ze);
+    double P = mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, C12, C10), C8), C6),
+                            C4);
+    double hz = 0.5 * z;
+    double h = 1.0 + hz;
+    double e = (1.0 - h) + hz;
+    double l = e + mul_add<FMA>(z * z, P, 0.5 * ze);
+    return round_test(h, l, EPS_COSH_POLY, y);
+}
+
+// sinh x for 2^-26 <= |x| < 0.25, or false where the rounding test cannot
+// decide: x + x c, c = z C3 + z^2 P(z), z = x^2, P = C5 + z C7 + ... + z^5
+// C15 (the rest below 2^-80 relative, proofs/sinh_poly.sollya).  x^2 = z
+// + ze and z C3 = ch + che exactly (fma or Dekker), the low part cl of c
+// (with C3_LO, the rest of 1/6) rounded in double, x ch = xh + xe, h = x
+// + xh by a fast two-sum: within 2^-64 |x| of sinh x with the rounding of
+// l +- the bound (proofs/sinh_poly.gappa).
+template <bool FMA>
+inline __attribute__((always_inline)) bool sinh_poly(double x, double &y)
+{
+    double z, ze, ch, che, xh, xe;
+    two_prod<FMA>(x, x, z, ze);
+    two_prod<FMA>(z, C3, ch, che);
+    double P = mul_add<FMA>(
+        z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, C15, C13), C11), C9), C7),
+        C5);
+    double cl = mul_add<FMA>(z * z, P, che + mul_add<FMA>(ze, C3, z * C3_LO));
+    two_prod<FMA>(x, ch, xh, xe);
+    double h = x + xh;
+    double l = ((x - h) + xh) + mul_add<FMA>(x, cl, xe);
+    return round_test(h, l, std::fabs(x) * EPS_SINH_POLY, y);
 }
 
 // ---- 128-bit fixed point -----------------------------------------------
@@ -451,10 +665,13 @@ double round_fixed(U128 m, int e, bool neg)
 #if defined(VELMAR_COUNT_ACCURATE)
 }  // namespace
 thread_local unsigned long velmar_accurate_calls = 0;
+thread_local unsigned long velmar_middle_calls = 0;
 namespace {
 #define VELMAR_COUNT() (++velmar_accurate_calls)
+#define VELMAR_COUNT_MIDDLE() (++velmar_middle_calls)
 #else
 #define VELMAR_COUNT() ((void)0)
+#define VELMAR_COUNT_MIDDLE() ((void)0)
 #endif
 
 __attribute__((noinline)) double exp_accurate(double x)
@@ -558,26 +775,41 @@ double exp_tiny(double x)
     return big + rh;
 }
 
-// e^x.  Fast path: x = (1024 E + j) L + r, e^x = 2^E T_j e^r with T_j =
+// e^x, the middle path.  x = (1024 E + j) L + r, e^x = 2^E T_j e^r with T_j =
 // 2^(j/1024) and e^r as above; the error is below 2^-74.4 + 2^-77.9 +
 // 2^-100 < 2^-74.2 of T_j, at most 2^-73.2 absolute for T_j e^r < 2:
 // EPS_EXP allows 2^-70.  The result is normal for x > EXP_NORMAL_ARG; below, and
 // where the test fails, the accurate path.
 template <bool FMA>
+inline __attribute__((always_inline)) double exp_middle(double x)
+{
+    Reduced r = reduce<FMA>(x);
+    double h, l, y;
+    int E;
+    table_times<FMA>(r.k, r.s, poly<FMA>(r.s, r.rl), h, l, E);
+    if (round_test(h, l, EPS_EXP, y))
+        return scale(y, E);
+    return exp_accurate(x);
+}
+
+// e^x: the short fast path (exp_fast) for 2^-12 <= |x| <= 708.25, where it
+// fails the middle one (exp_middle), then the accurate one; the special
+// cases and the rest of the range as below.
+template <bool FMA>
 inline __attribute__((always_inline)) double exp_impl(double x)
 {
+    if (abs_bits(x) - FAST_EXP_MIN_BITS <= FAST_MAX_BITS - FAST_EXP_MIN_BITS) {
+        double y;
+        if (__builtin_expect(exp_fast<FMA>(x, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+        return exp_middle<FMA>(x);
+    }
     if (x != x)
         return x + x;
     double a = std::fabs(x);
-    if (a >= HYP_TINY && x <= EXP_MAX_ARG && x >= EXP_NORMAL_ARG) {
-        Reduced r = reduce<FMA>(x);
-        double h, l, y;
-        int E;
-        table_times<FMA>(r.k, r.s, poly<FMA>(r.s, r.rl), h, l, E);
-        if (round_test(h, l, EPS_EXP, y))
-            return scale(y, E);
-        return exp_accurate(x);
-    }
+    if (a >= HYP_TINY && x <= EXP_MAX_ARG && x >= EXP_NORMAL_ARG)
+        return exp_middle<FMA>(x);
     if (a < EXP_TINY)
         return 1.0 + x;
     if (a < HYP_TINY)
@@ -645,7 +877,7 @@ inline __attribute__((always_inline)) void recip(double h, double l, int E, doub
 // + ... to x^10 (the rest below 2^-92), with x^2/6 as a double-double: the
 // error is below 2^-78 of x, EPS_SINH_SMALL allows 2^-74.
 template <bool FMA>
-inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
+inline __attribute__((always_inline)) double hyp_middle(double x, bool odd)
 {
     double a = std::fabs(x);
     double h, l, y;
@@ -714,7 +946,17 @@ inline __attribute__((always_inline)) double cosh_impl(double x)
     }
     if (a > COSH_MAX_ARG)
         return a == INFINITY ? a : overflow(1.0);
-    return hyp_fast<FMA>(x, false);
+    double y;
+    if (abs_bits(a) < FAST_COSH_MIN_BITS) {
+        if (__builtin_expect(cosh_poly<FMA>(x, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+    } else if (abs_bits(a) <= FAST_MAX_BITS) {
+        if (__builtin_expect(hyp_fast<FMA>(x, false, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+    }
+    return hyp_middle<FMA>(x, false);
 }
 
 // sinh x: x + x^3/6 below HYP_TINY, rounded from x + x 2^-60, which lies on
@@ -740,7 +982,17 @@ inline __attribute__((always_inline)) double sinh_impl(double x)
     }
     if (a > SINH_MAX_ARG)
         return a == INFINITY ? x : overflow(x);
-    return hyp_fast<FMA>(x, true);
+    double y;
+    if (abs_bits(a) < FAST_SINH_MIN_BITS) {
+        if (__builtin_expect(sinh_poly<FMA>(x, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+    } else if (abs_bits(a) <= FAST_MAX_BITS) {
+        if (__builtin_expect(hyp_fast<FMA>(x, true, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+    }
+    return hyp_middle<FMA>(x, true);
 }
 
 }  // namespace
