@@ -2120,6 +2120,10 @@ static constexpr double FAST_SHIFT = 0x1.8p+52;  // 6755399441055744
 // truncated) has 30 significant bits, so k FAST_L_HI is exact for |k| < 2^23.
 static constexpr double FAST_L_HI = 0x1.62e42fe8p-13;  // 0.00016922538566177536
 static constexpr double FAST_L_LO = 0x1.e8e7bcd5e4f1ep-43;  // 2.1711753512906926e-13
+// L12 = FAST_L_NEAR + FAST_L_NEAR_LO to about 2^-120 of L12: FAST_L_NEAR is
+// L12 rounded to nearest (for the fused reduction, x - k FAST_L_NEAR in one fma).
+static constexpr double FAST_L_NEAR = 0x1.62e42fefa39efp-13;  // 0.00016922538587889289
+static constexpr double FAST_L_NEAR_LO = 0x1.abc9e3b39803fp-68;  // 5.6617353853669423e-21
 
 // 2^(i/64), i = 0..63: the double nearest and the double nearest the rest.
 static constexpr double EXP_T1[64][2] = {

@@ -72,8 +72,8 @@ static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
 
 // Error bounds of the short fast paths, at the unit scale of their results
 // (see the functions below; each is proved by the script its comment names).
-static constexpr double EPS_FAST_EXP = 0x1p-68;   // 3.3881317890172014e-21
-static constexpr double EPS_FAST_HYP = 0x1p-67;   // 6.7762635780344027e-21
+static constexpr double EPS_FAST_EXP = 0x1p-62;   // 2.168404344971009e-19
+static constexpr double EPS_FAST_HYP = 0x1.6a09e667f3bcdp-61;  // 6.133173666733497e-19 (2^-60.5)
 static constexpr double EPS_COSH_POLY = 0x1p-66;  // 1.3552527156068805e-20
 static constexpr double EPS_SINH_POLY = 0x1p-64;  // 5.4210108624275222e-20 (relative)
 
@@ -277,34 +277,43 @@ inline __attribute__((always_inline)) void table_times(std::int64_t k, double s,
 
 // ---- The short fast paths ---------------------------------------------
 
-// x = k L12 + r, L12 = ln2/4096, for 2^-12 <= |x| <= 746, r = s + rl.  k is
+// x = k L12 + r, L12 = ln2/4096, for 2^-12 <= |x| <= 746, r = s + c.  k is
 // x FAST_INV_L rounded to an integer by adding FAST_SHIFT, in the current
 // mode: the nearest integer, or in a directed mode the one below or above,
-// so |r| < L12 (1 + 2^-28).  kd has at most 23 bits, so kd FAST_L_HI (30
-// bits) is exact, and so is t1 = x - kd FAST_L_HI: x is a multiple of
-// 2^-64 (|x| >= 2^-12) and |t1| < 2^-12.  s is t1 - kd FAST_L_LO rounded
-// once and rl its rounding error, to 2^-73 (t1 - s within 2^-53 of exact,
-// or a two-sum without fma), less the 2^-74 by which FAST_L_HI + FAST_L_LO
-// misses L12 times kd: |s| <= 0x1.63p-13, |rl| <= 2^-65, |r - s - rl| <=
-// 2^-72 (proofs/exp_reduce.gappa).
+// so |r| < L12 (1 + 2^-28); kd has at most 23 bits.  With fma, s = x - kd
+// FAST_L_NEAR is exact (x and kd FAST_L_NEAR are multiples of 2^-65, |s| <
+// 2^-12) and c = -kd FAST_L_NEAR_LO rounded, |c| < 2^-45, within 2^-97 of
+// r - s.  Without, kd FAST_L_HI (30 bits) is exact, and so is t1 = x - kd
+// FAST_L_HI (a multiple of 2^-64 below 2^-12); s is t1 - kd FAST_L_LO
+// rounded and c its rounding error by a two-sum, |c| <= 2^-65, within 2^-73
+// of r - s.  In both |s| <= 0x1.63p-13 (proofs/exp_reduce.gappa).
+//
+// k comes twice: as an integer, and as the bits of x FAST_INV_L +
+// FAST_SHIFT, whose low 12 bits are those of k (FAST_SHIFT has none there),
+// ready before the conversion, for the table indexes.
+struct FastReduced {
+    std::int64_t k;
+    std::uint64_t kbits;
+    double s, c;
+};
+
 template <bool FMA>
-inline __attribute__((always_inline)) Reduced fast_reduce(double x)
+inline __attribute__((always_inline)) FastReduced fast_reduce(double x)
 {
     double t = FMA ? std::fma(x, FAST_INV_L, FAST_SHIFT) : x * FAST_INV_L + FAST_SHIFT;
+    std::uint64_t kbits;
+    std::memcpy(&kbits, &t, sizeof kbits);
     double kd = t - FAST_SHIFT;
     std::int64_t k = static_cast<std::int64_t>(kd);
-    if (FMA) {
-        double t1 = std::fma(-kd, FAST_L_HI, x);
-        double s = std::fma(-kd, FAST_L_LO, t1);
-        return {k, s, std::fma(-kd, FAST_L_LO, t1 - s)};
-    }
+    if (FMA)
+        return {k, kbits, std::fma(-kd, FAST_L_NEAR, x), -kd * FAST_L_NEAR_LO};
     double t1 = x - kd * FAST_L_HI;
     double p, pe;
     two_prod<false>(kd, FAST_L_LO, p, pe);
     double s = t1 - p;
     double bb = s - t1;
     double se = (t1 - (s - bb)) + (-p - bb);
-    return {k, s, se - pe};
+    return {k, kbits, s, se - pe};
 }
 
 // 2^(k/4096) = 2^E (th + tl): k = 4096 E + 64 i + j, th + tl the product of
@@ -313,11 +322,23 @@ inline __attribute__((always_inline)) Reduced fast_reduce(double x)
 // once, the product of the low parts (< 2^-106) left out: 1 <= th < 2,
 // |tl| <= 2^-51, within 2^-102 of 2^(64 i + j)/4096
 // (proofs/exp_fast.gappa).
-template <bool FMA>
-inline __attribute__((always_inline)) void table_product(std::int64_t k, double &th, double &tl,
-                                                         int &E)
+// 2^E for k = 4096 E + 64 i + j from the bits of x FAST_INV_L + FAST_SHIFT:
+// their upper 52 bits are E plus a multiple of 2^12 (from FAST_SHIFT),
+// which the shift into the exponent field drops, as it does the borrow of
+// a negative E (unsigned arithmetic, modulo 2^64).  -1022 <= E <= 1023.
+inline double scale_of(std::uint64_t kbits)
 {
-    std::uint64_t u = static_cast<std::uint64_t>(k);
+    std::uint64_t u = ((kbits >> 12) + 1023) << 52;
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+}
+
+// u holds k modulo 4096 in its low 12 bits.
+template <bool FMA>
+inline __attribute__((always_inline)) void table_product(std::int64_t k, std::uint64_t u,
+                                                         double &th, double &tl, int &E)
+{
     int i = static_cast<int>((u >> 6) & 63);
     int j = static_cast<int>(u & 63);
     E = static_cast<int>((k - static_cast<std::int64_t>(u & 4095)) / 4096);
@@ -350,75 +371,81 @@ inline __attribute__((always_inline)) void times_one_plus(double th, double tl, 
 }
 
 // e^x for 2^-12 <= |x| <= 708.25, or false where the rounding test cannot
-// decide.  e^x = 2^E T e^r with T = th + tl (table_product) and e^r = 1 +
-// s + q, q = rl + s^2 (C2 + s C3 + s^2 C4): the Taylor polynomial of
-// degree 4, within 2^-69.4 of e^r for |s| <= 0x1.63p-13, |rl| <= 2^-65
-// (proofs/exp_fast_poly.sollya).  With the roundings of q, of the
-// reduction and of times_one_plus, T e^r is within 2^-68 of h + l,
+// decide.  e^x = 2^E T e^s e^c with T = th + tl (table_product), e^s = 1 +
+// p, p = s + s^2 (C2 + s C3 + s^2 C4), the Taylor polynomial of degree 4,
+// within 2^-69.4 of e^s - 1 for |s| <= 0x1.63p-13
+// (proofs/exp_fast_poly.sollya), and e^c = 1 + c.  T e^r = th + (th p + (th
+// c + tl)(1 + s)), the last term formed while p is, the rest (tl p - tl s,
+// th c p - th c s, c^2) below 2^-75: within EPS_FAST_EXP = 2^-62 of th + l,
 // absolutely (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
-// (proofs/exp_fast.gappa): EPS_FAST_EXP = 2^-68.  y 2^E is normal for
-// |x| <= 708.25, so the scaling is exact.
+// (proofs/exp_fast.gappa).  y 2^E is normal for |x| <= 708.25, so the
+// scaling is exact.
 template <bool FMA>
 inline __attribute__((always_inline)) bool exp_fast(double x, double &y)
 {
-    Reduced r = fast_reduce<FMA>(x);
-    double th, tl, h, l;
+    FastReduced r = fast_reduce<FMA>(x);
+    double th, tl;
     int E;
-    table_product<FMA>(r.k, th, tl, E);
+    table_product<FMA>(r.k, r.kbits, th, tl, E);
     double z = r.s * r.s;
     double Q = mul_add<FMA>(r.s, mul_add<FMA>(r.s, C4, C3), C2);
-    double q = mul_add<FMA>(z, Q, r.rl);
-    times_one_plus<FMA>(th, tl, r.s, q, h, l);
-    if (!round_test(h, l, EPS_FAST_EXP, y))
+    double p = mul_add<FMA>(z, Q, r.s);
+    double u = mul_add<FMA>(th, r.c, tl);
+    double l = mul_add<FMA>(th, p, mul_add<FMA>(u, r.s, u));
+    if (!round_test(th, l, EPS_FAST_EXP, y))
         return false;
-    y *= pow2(E);
+    y *= scale_of(r.kbits);
     return true;
 }
 
 // cosh x (odd = false) or sinh x (odd = true) for 0.125 (cosh) or 0.25
 // (sinh) <= |x| <= 708.25, or false where the rounding test cannot
-// decide.  a = |x|: e^a = 2^E X, X = T e^r, as for exp, and e^-a = 2^E Y,
-// Y = 2^(E2 - E) U e^-r with U = 2^(-k/4096 - E2) from the same tables at
-// the negated index; Y is left out (0) beyond 40, where e^-2a < 2^-115.
-// e^r and e^-r share the even and odd parts of the polynomial: 1 + s +
-// (ev + od) and 1 - s + (ev - od), ev = s^2 (C2 + s^2 C4), od = rl + s^3
-// C3 (proofs/exp_fast_poly.sollya).  X +- Y = h1 +- h2 by a fast two-sum
-// (h2 <= 0.78 h1, as e^-2a <= e^-0.25) plus l1 +- l2: within 2^-67 of
-// the sum or difference absolutely, the rounding of l +- EPS_FAST_HYP
-// included (proofs/hyp_fast.gappa).  The result is y 2^(E-1), exact.
+// decide.  a = |x| = k L12 + s + c: e^a = 2^E X, X = T e^s e^c, as for
+// exp, and e^-a = 2^E Y, Y = 2^(E2 - E) U e^-s e^-c with U = 2^(-k/4096 -
+// E2) from the same tables at the negated index (vh + vl, the factor
+// exact); Y is left out (0) beyond 40, where e^-2a < 2^-115.  e^s and e^-s
+// share the even and odd parts of the polynomial, e^+-s = 1 +- po + ev, po
+// = s + s^3 C3, ev = s^2 (C2 + s^2 C4) (proofs/exp_fast_poly.sollya).  So
+// X +- Y = (th +- vh) + (th +- vh) ev + (th -+ vh) po + (th c + tl)(1 + s)
+// +- (-vh c + vl)(1 - s): the leading sum by a fast two-sum (vh <= 0.78
+// th, as e^-2a <= e^-0.25), the other by one rounding, the rest in l.
+// Within EPS_FAST_HYP = 2^-60.5 of X +- Y absolutely, the rounding of l +-
+// EPS_FAST_HYP included (proofs/hyp_fast.gappa).  The result is y
+// 2^(E-1), exact.
 template <bool FMA>
 inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &y)
 {
     double a = std::fabs(x);
-    Reduced r = fast_reduce<FMA>(a);
+    FastReduced r = fast_reduce<FMA>(a);
     double th, tl, uh, ul;
     int E, E2;
-    table_product<FMA>(r.k, th, tl, E);
-    table_product<FMA>(-r.k, uh, ul, E2);
+    table_product<FMA>(r.k, r.kbits, th, tl, E);
+    table_product<FMA>(-r.k, -r.kbits, uh, ul, E2);
     double f = a <= HYP_FAST_ONE_SIDED ? pow2(E2 - E) : 0.0;
     double vh = uh * f, vl = ul * f;
-    double s = r.s;
+    double s = r.s, c = r.c;
     double z = s * s;
+    double po = mul_add<FMA>(z * s, C3, s);
     double ev = z * mul_add<FMA>(z, C4, C2);
-    double od = mul_add<FMA>(z * s, C3, r.rl);
-    double h1, l1, h2, l2;
-    times_one_plus<FMA>(th, tl, s, ev + od, h1, l1);
-    times_one_plus<FMA>(vh, vl, -s, ev - od, h2, l2);
+    double ux = mul_add<FMA>(th, c, tl);
+    double uy = mul_add<FMA>(-vh, c, vl);
     double sh, l;
     if (odd) {
-        sh = h1 - h2;
-        l = ((h1 - sh) - h2) + (l1 - l2);
+        sh = th - vh;
+        double rest = ((th - sh) - vh) + mul_add<FMA>(ux + uy, s, ux - uy);
+        l = mul_add<FMA>(th + vh, po, mul_add<FMA>(sh, ev, rest));
         if (std::signbit(x)) {
             sh = -sh;
             l = -l;
         }
     } else {
-        sh = h1 + h2;
-        l = ((h1 - sh) + h2) + (l1 + l2);
+        sh = th + vh;
+        double rest = ((th - sh) + vh) + mul_add<FMA>(ux - uy, s, ux + uy);
+        l = mul_add<FMA>(th - vh, po, mul_add<FMA>(sh, ev, rest));
     }
     if (!round_test(sh, l, EPS_FAST_HYP, y))
         return false;
-    y *= pow2(E - 1);
+    y *= 0.5 * scale_of(r.kbits);
     return true;
 }
 
