@@ -421,7 +421,11 @@ inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &
     int E, E2;
     table_product<FMA>(r.k, r.kbits, th, tl, E);
     table_product<FMA>(-r.k, -r.kbits, uh, ul, E2);
-    double f = a <= HYP_FAST_ONE_SIDED ? pow2(E2 - E) : 0.0;
+    // The factor 2^(E2 - E), or 0 beyond HYP_FAST_ONE_SIDED, chosen on its
+    // bits, so that no product with an unused factor is formed.
+    std::uint64_t fbits = a <= HYP_FAST_ONE_SIDED ? static_cast<std::uint64_t>(E2 - E + 1023) << 52 : 0;
+    double f;
+    std::memcpy(&f, &fbits, sizeof f);
     double vh = uh * f, vl = ul * f;
     double s = r.s, c = r.c;
     double z = s * s;
