@@ -128,6 +128,8 @@ int main()
     std::printf("// velmar_platform.cpp.  L = ln2/%d is the step of the argument reduction.\n", N);
     std::printf("#ifndef VELMAR_EXP_TABLES_H\n#define VELMAR_EXP_TABLES_H\n\n");
     std::printf("#include <cstdint>\n\n");
+    std::printf("// In a namespace of their own, as two files of the library include them.\n");
+    std::printf("namespace velmar_exp_tables {\n\n");
     std::printf("static constexpr int EXP_N = %d;\n\n", N);
 
     // Reduction constants.
@@ -287,6 +289,7 @@ int main()
         std::printf("\n// The least x with e^x above 2^-1075.\n");
         print_double("EXP_MIN_ARG", hi);
     }
+    std::printf("\n}  // namespace velmar_exp_tables\n");
     std::printf("\n#endif  // VELMAR_EXP_TABLES_H\n");
     return 0;
 }

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// In a namespace of their own, as two files of the library include them.
+namespace velmar_exp_tables {
+
 static constexpr int EXP_N = 1024;
 
 // N/ln2, rounded to nearest.
@@ -2286,5 +2289,7 @@ static constexpr double SINH_MAX_ARG = 0x1.633ce8fb9f87dp+9;  // 710.47586007394
 
 // The least x with e^x above 2^-1075.
 static constexpr double EXP_MIN_ARG = -0x1.74910d52d3051p+9;  // -745.13321910194111
+
+}  // namespace velmar_exp_tables
 
 #endif  // VELMAR_EXP_TABLES_H
