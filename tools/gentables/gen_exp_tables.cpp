@@ -227,24 +227,31 @@ int main()
         std::printf("// L12 rounded to nearest (for the fused reduction, x - k FAST_L_NEAR in one fma).\n");
         print_double("FAST_L_NEAR", n53);
         print_double("FAST_L_NEAR_LO", mpfr_get_d(r53.v, MPFR_RNDN));
+        std::printf("\n// EXP_FAST_T[0][i], [1][i]: 2^(i/64), i = 0..63, the double nearest and the\n");
+        std::printf("// double nearest the rest; EXP_FAST_T[2][j], [3][j]: the same for 2^(j/4096),\n");
+        std::printf("// j = 0..63.  One array, so that one base address serves the four loads.\n");
+        std::printf("static constexpr double EXP_FAST_T[4][64] = {\n");
         for (int pass = 0; pass < 2; ++pass) {
             int den = pass == 0 ? 64 : 4096;
-            std::printf("\n// 2^(%c/%d), %c = 0..63: the double nearest and the double nearest the rest.\n",
-                        pass == 0 ? 'i' : 'j', den, pass == 0 ? 'i' : 'j');
-            std::printf("static constexpr double EXP_T%d[64][2] = {\n", pass + 1);
+            double hi[64], lo[64];
             for (int i = 0; i < 64; ++i) {
                 mpfr_set_si(t.v, i, MPFR_RNDN);
                 mpfr_div_ui(t.v, t.v, den, MPFR_RNDN);
                 mpfr_exp2(t.v, t.v, MPFR_RNDN);
-                double hi, lo;
-                split2(t.v, hi, lo);
-                char a[64], b[64];
-                hexfloat(a, sizeof a, hi);
-                hexfloat(b, sizeof b, lo);
-                std::printf("    {%s, %s},  // %.17g\n", a, b, hi);
+                split2(t.v, hi[i], lo[i]);
             }
-            std::printf("};\n");
+            for (int part = 0; part < 2; ++part) {
+                std::printf("    {  // 2^(%c/%d), %s\n", pass == 0 ? 'i' : 'j', den,
+                            part == 0 ? "nearest" : "the rest");
+                for (int i = 0; i < 64; ++i) {
+                    char a[64];
+                    hexfloat(a, sizeof a, part == 0 ? hi[i] : lo[i]);
+                    std::printf("        %s,  // %d: %.17g\n", a, i, part == 0 ? hi[i] : lo[i]);
+                }
+                std::printf("    },\n");
+            }
         }
+        std::printf("};\n");
     }
 
     std::printf("\n// 1/n!, n = 2..15, rounded to nearest, and 1/6 as a double-double.\n");

@@ -120,7 +120,7 @@ inline __attribute__((always_inline)) FastReduced fast_reduce(double x)
 }
 
 // 2^(k/4096) = 2^E (th + tl): k = 4096 E + 64 i + j, th + tl the product of
-// 2^(i/64) and 2^(j/4096) from EXP_T1 and EXP_T2 (double-doubles to 2^-106
+// 2^(i/64) and 2^(j/4096) from EXP_FAST_T (double-doubles to 2^-106
 // each), its error by fma or Dekker's product, the cross terms rounded
 // once, the product of the low parts (< 2^-106) left out: 1 <= th < 2,
 // |tl| <= 2^-51, within 2^-102 of 2^(64 i + j)/4096
@@ -145,8 +145,8 @@ inline __attribute__((always_inline)) void table_product(std::int64_t k, std::ui
     int i = static_cast<int>((u >> 6) & 63);
     int j = static_cast<int>(u & 63);
     E = static_cast<int>((k - static_cast<std::int64_t>(u & 4095)) / 4096);
-    double ah = EXP_T1[i][0], al = EXP_T1[i][1];
-    double bh = EXP_T2[j][0], bl = EXP_T2[j][1];
+    double ah = EXP_FAST_T[0][i], al = EXP_FAST_T[1][i];
+    double bh = EXP_FAST_T[2][j], bl = EXP_FAST_T[3][j];
     double te;
     two_prod<FMA>(ah, bh, th, te);
     tl = te + mul_add<FMA>(ah, bl, al * bh);
