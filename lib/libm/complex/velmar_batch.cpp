@@ -23,6 +23,7 @@
 #include "velmar_batch_paths.h"
 #include "velmar_subrl_constants.h"
 
+#include "../platform/velmar_exp_fast.h"
 #include "../platform/velmar_exp_tables.h"
 #include "../platform/velmar_platform.h"
 
@@ -50,6 +51,8 @@ static_assert(sizeof(velmar_complex) == 2 * sizeof(double),
               "a complex argument is two doubles");
 
 namespace {
+
+using namespace velmar_exp_tables;
 
 // The scalar kernels' constants are those of velmar_subrl_constants.h
 // (EXP_MAX_ARG, the largest x whose exponential is finite, that of
@@ -101,9 +104,10 @@ struct Factorials {
 // The fast paths of _expl, _coshl and _sinhl (velmar_platform.cpp), which
 // the batch exp, cosh and sinh run on their lanes: the bounds of their
 // rounding tests and the limits of their ranges, as the scalar functions
-// use them.
-static constexpr double EPS_FAST_EXP = 0x1p-68;   // 3.3881317890172014e-21
-static constexpr double EPS_FAST_HYP = 0x1p-67;   // 6.7762635780344027e-21
+// use them: EPS_FAST_EXP from velmar_exp_fast.h, the others as
+// velmar_platform.cpp has them.
+using velmar_exp_fast::EPS_FAST_EXP;
+static constexpr double EPS_FAST_HYP = 0x1.6a09e667f3bcdp-61;  // 6.133173666733497e-19 (2^-60.5)
 static constexpr double EPS_COSH_POLY = 0x1p-66;  // 1.3552527156068805e-20
 static constexpr double EPS_SINH_POLY = 0x1p-64;  // 5.4210108624275222e-20 (relative)
 static constexpr double FAST_EXP_MIN = 0x1p-12;   // 0.000244140625
@@ -113,24 +117,27 @@ static constexpr double SINH_POLY_END = 0x1p-2;   // 0.25
 static constexpr double FAST_MAX = 0x1.622p+9;    // 708.25
 static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
 
-// The two tables of the fast path as columns: the upper and lower parts
-// of each entry of EXP_T1 (2^(i/64)) and EXP_T2 (2^(j/4096)), i, j < 64.
-struct Columns {
-    double hi[64], lo[64];
+// The two tables of the fast path, 2^(i/64) and 2^(j/4096) (EXP_FAST_T:
+// the upper parts in rows 0 and 2, the lower in rows 1 and 3), also as
+// pairs {upper, lower} of each entry, the layout that one load reads.
+struct Pairs {
+    double t[64][2];
 };
 
-constexpr Columns columns(const double (&t)[64][2])
+constexpr Pairs pairs(const double (&hi)[64], const double (&lo)[64])
 {
-    Columns c{};
+    Pairs p{};
     for (int i = 0; i < 64; ++i) {
-        c.hi[i] = t[i][0];
-        c.lo[i] = t[i][1];
+        p.t[i][0] = hi[i];
+        p.t[i][1] = lo[i];
     }
-    return c;
+    return p;
 }
 
-alignas(64) static constexpr Columns EXP_T1_COLUMNS = columns(EXP_T1);
-alignas(64) static constexpr Columns EXP_T2_COLUMNS = columns(EXP_T2);
+alignas(64) static constexpr Pairs EXP_T1_PAIRS_ = pairs(EXP_FAST_T[0], EXP_FAST_T[1]);
+alignas(64) static constexpr Pairs EXP_T2_PAIRS_ = pairs(EXP_FAST_T[2], EXP_FAST_T[3]);
+static constexpr const double (*EXP_T1_PAIRS)[2] = EXP_T1_PAIRS_.t;
+static constexpr const double (*EXP_T2_PAIRS)[2] = EXP_T2_PAIRS_.t;
 
 // The lanes may run the fast paths only where _expl, _coshl and _sinhl
 // are the library's own; otherwise the batch functions call them.
@@ -213,9 +220,9 @@ struct V {
     VELMAR_LANE I iand(I a, I b) { return _mm256_and_si256(a, b); }
     VELMAR_LANE I shl(I a, int n) { return _mm256_slli_epi64(a, n); }
     VELMAR_LANE I shr(I a, int n) { return _mm256_srli_epi64(a, n); }
-    // The pairs t[j] of a table of pairs (c, its columns, unused): each
-    // lane's pair by one load, faster here than two gathers.
-    VELMAR_LANE void lookup64(const double (*t)[2], const Columns &, I j, D &hi, D &lo)
+    // The pairs t[j] of a table of pairs (the columns unused): each lane's
+    // pair by one load, faster here than two gathers.
+    VELMAR_LANE void lookup64(const double (*t)[2], const double *, const double *, I j, D &hi, D &lo)
     {
         alignas(32) std::int64_t k[4];
         _mm256_store_si256(reinterpret_cast<__m256i *>(k), j);
@@ -309,13 +316,13 @@ struct V {
     // (The masked forms, as for trunc.)
     VELMAR_LANE I shl(I a, int n) { return _mm512_mask_slli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
     VELMAR_LANE I shr(I a, int n) { return _mm512_mask_srli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
-    // The pairs t[j], j < 64, from the columns c of the table (t unused),
-    // each by permutes, faster here than a gather: the 16 entries of each
-    // quarter by the low 4 bits of j, the quarter by bits 4 and 5.
-    VELMAR_LANE void lookup64(const double (*)[2], const Columns &c, I j, D &hi, D &lo)
+    // The entries j < 64 from the columns h and l of the table (the pairs
+    // unused), each by permutes, faster here than a gather: the 16 entries
+    // of each quarter by the low 4 bits of j, the quarter by bits 4 and 5.
+    VELMAR_LANE void lookup64(const double (*)[2], const double *h, const double *l, I j, D &hi, D &lo)
     {
-        hi = column(c.hi, j);
-        lo = column(c.lo, j);
+        hi = column(h, j);
+        lo = column(l, j);
     }
     VELMAR_LANE D column(const double *t, I j)
     {
@@ -406,8 +413,8 @@ struct V {
     VELMAR_LANE I shl(I a, int n) { return vshlq_s64(a, vdupq_n_s64(n)); }
     // (Arithmetic; the kernels keep only bits it does not fill.)
     VELMAR_LANE I shr(I a, int n) { return vshlq_s64(a, vdupq_n_s64(-n)); }
-    // The pairs t[j] (c, the columns, unused): a load of each lane's pair.
-    VELMAR_LANE void lookup64(const double (*t)[2], const Columns &, I j, D &hi, D &lo)
+    // The pairs t[j] (the columns unused): a load of each lane's pair.
+    VELMAR_LANE void lookup64(const double (*t)[2], const double *, const double *, I j, D &hi, D &lo)
     {
         D p0 = vld1q_f64(t[vgetq_lane_s64(j, 0)]);
         D p1 = vld1q_f64(t[vgetq_lane_s64(j, 1)]);

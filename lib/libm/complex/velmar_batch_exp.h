@@ -27,8 +27,9 @@
 // of 64-bit integers, with as_int and as_double (the bits, unchanged),
 // iset1, iadd, isub, iand, shl and shr (by a count below 64; shr may
 // shift in copies of the sign bit); eq, the quiet a == b; select_mask,
-// select on masks; and lookup64(t, c, j, hi, lo), the pairs t[j] of a
-// table of 64 pairs, from the table or from its columns c.
+// select on masks; and lookup64(t, h, l, j, hi, lo), the entries j < 64
+// of a table of pairs, from the pairs t[j] or from the columns h[j], l[j]
+// (both hold the same doubles).
 
 using D = V::D;
 using M = V::M;
@@ -43,45 +44,35 @@ struct Lanes {
     M ok;
 };
 
-// fast_reduce of the fused build: x = k L12 + s + rl, L12 = ln2/4096, k
+// fast_reduce of the fused build: x = k L12 + s + c, L12 = ln2/4096, k
 // the integer x FAST_INV_L + FAST_SHIFT rounds to in the current mode
-// (that sum lies in the binade of FAST_SHIFT, whose ulp is 1, so its bits
-// less those of FAST_SHIFT are k), t1 = x - kd FAST_L_HI exact, s = t1 -
-// kd FAST_L_LO rounded and rl its rounding error.
-VELMAR_LANE void reduce_v(D x, D &s, D &rl, I &ki)
+// (kbits, the bits of that sum, hold k modulo 4096 in their low 12 bits
+// and E above them), s = x - kd FAST_L_NEAR exact, c = -kd FAST_L_NEAR_LO
+// rounded.
+VELMAR_LANE void reduce_v(D x, D &s, D &c, I &kbits)
 {
     D t = V::fma(x, V::set1(FAST_INV_L), V::set1(FAST_SHIFT));
-    D kd = V::sub(t, V::set1(FAST_SHIFT));
-    ki = V::isub(V::as_int(t), V::as_int(V::set1(FAST_SHIFT)));
-    D nkd = V::neg(kd);
-    D t1 = V::fma(nkd, V::set1(FAST_L_HI), x);
-    s = V::fma(nkd, V::set1(FAST_L_LO), t1);
-    rl = V::fma(nkd, V::set1(FAST_L_LO), V::sub(t1, s));
+    kbits = V::as_int(t);
+    D nkd = V::neg(V::sub(t, V::set1(FAST_SHIFT)));
+    s = V::fma(nkd, V::set1(FAST_L_NEAR), x);
+    c = V::mul(nkd, V::set1(FAST_L_NEAR_LO));
 }
 
 // table_product: 2^(k/4096) = 2^E (th + tl), k = 4096 E + 64 i + j, th +
-// tl the product of EXP_T1[i] and EXP_T2[j] (th and its error by fma, the
-// cross terms rounded once); es = E << 52 (k less its low 12 bits is 4096
-// E, and 40 more places of shift make it E << 52 in two's complement).
-VELMAR_LANE void table_product_v(I ki, D &th, D &tl, I &es)
+// tl the product of 2^(i/64) and 2^(j/4096) (th and its error by fma, the
+// cross terms rounded once); es = E << 52, the bits of scale_of less those
+// of 1: (kbits >> 12) << 52, modulo 2^64.
+VELMAR_LANE void table_product_v(I kbits, D &th, D &tl, I &es)
 {
-    I i = V::iand(V::shr(ki, 6), V::iset1(63));
-    I j = V::iand(ki, V::iset1(63));
-    es = V::shl(V::isub(ki, V::iand(ki, V::iset1(4095))), 40);
+    I i = V::iand(V::shr(kbits, 6), V::iset1(63));
+    I j = V::iand(kbits, V::iset1(63));
+    es = V::shl(V::shr(kbits, 12), 52);
     D ah, al, bh, bl;
-    V::lookup64(EXP_T1, EXP_T1_COLUMNS, i, ah, al);
-    V::lookup64(EXP_T2, EXP_T2_COLUMNS, j, bh, bl);
+    V::lookup64(EXP_T1_PAIRS, EXP_FAST_T[0], EXP_FAST_T[1], i, ah, al);
+    V::lookup64(EXP_T2_PAIRS, EXP_FAST_T[2], EXP_FAST_T[3], j, bh, bl);
     th = V::mul(ah, bh);
     D te = V::fma(ah, bh, V::neg(th));
     tl = V::add(te, V::fma(ah, bl, V::mul(al, bh)));
-}
-
-// times_one_plus: th (1 + s) + tl (1 + s) + th q as h + l.
-VELMAR_LANE void times_one_plus_v(D th, D tl, D s, D q, D &h, D &l)
-{
-    h = V::fma(th, s, th);
-    D rest = V::add(V::fma(th, s, V::sub(th, h)), V::fma(tl, s, tl));
-    l = V::fma(th, q, rest);
 }
 
 // The rounding test of velmar_platform.cpp (round_test): where h + (l +
@@ -97,52 +88,55 @@ VELMAR_LANE Lanes round_test_v(D h, D l, D err, I es)
 // nothing where the result is a normal number, as it is on the fast path.
 VELMAR_LANE D scale_v(D y, I es) { return V::as_double(V::iadd(V::as_int(y), es)); }
 
-// exp_fast on every lane: e^x = 2^E (th + tl) e^r, e^r = 1 + s + q with q
-// = rl + s^2 (C2 + s C3 + s^2 C4), EPS_FAST_EXP.
+// exp_fast on every lane: e^x = 2^E T e^s e^c, T = th + tl, e^s = 1 + p,
+// p = s + s^2 (C2 + s C3 + s^2 C4); th + l, l = th p + (th c + tl)(1 + s),
+// EPS_FAST_EXP.
 VELMAR_LANE Lanes exp_v(D x)
 {
-    D s, rl, th, tl, h, l;
-    I ki, es;
-    reduce_v(x, s, rl, ki);
-    table_product_v(ki, th, tl, es);
+    D s, c, th, tl;
+    I kbits, es;
+    reduce_v(x, s, c, kbits);
+    table_product_v(kbits, th, tl, es);
     D z = V::mul(s, s);
     D Q = V::fma(s, V::fma(s, V::set1(C4), V::set1(C3)), V::set1(C2));
-    D q = V::fma(z, Q, rl);
-    times_one_plus_v(th, tl, s, q, h, l);
-    return round_test_v(h, l, V::set1(EPS_FAST_EXP), es);
+    D p = V::fma(z, Q, s);
+    D u = V::fma(th, c, tl);
+    D l = V::fma(th, p, V::fma(u, s, u));
+    return round_test_v(th, l, V::set1(EPS_FAST_EXP), es);
 }
 
 // hyp_fast on every lane: cosh a, or sinh a (ODD) negated where neg, a =
-// |x|: e^a = 2^E (th + tl) e^r and e^-a = 2^E f (uh + ul) e^-r from the
-// negated index, f = 2^(E2 - E), or 0 beyond HYP_FAST_ONE_SIDED; e^r and
-// e^-r from the even and odd parts ev and od of the polynomial, EPS_FAST_HYP.
+// |x|: e^a = 2^E (th + tl) e^s e^c and e^-a = 2^E f (uh + ul) e^-s e^-c
+// from the negated index, f = 2^(E2 - E) or 0 beyond HYP_FAST_ONE_SIDED,
+// chosen on its bits; e^+-s = 1 +- po + ev; EPS_FAST_HYP.
 template <bool ODD>
 VELMAR_LANE Lanes hyp_v(D a, M neg)
 {
-    D s, rl, th, tl, uh, ul;
-    I ki, es, es2;
-    reduce_v(a, s, rl, ki);
-    table_product_v(ki, th, tl, es);
-    table_product_v(V::isub(V::iset1(0), ki), uh, ul, es2);
+    D s, c, th, tl, uh, ul;
+    I kbits, es, es2;
+    reduce_v(a, s, c, kbits);
+    table_product_v(kbits, th, tl, es);
+    table_product_v(V::isub(V::iset1(0), kbits), uh, ul, es2);
     D f = V::as_double(V::isub(V::iadd(V::as_int(V::set1(1.0)), es2), es));
     f = V::select(V::le(a, V::set1(HYP_FAST_ONE_SIDED)), f, V::zero());
     D vh = V::mul(uh, f);
     D vl = V::mul(ul, f);
     D z = V::mul(s, s);
+    D po = V::fma(V::mul(z, s), V::set1(C3), s);
     D ev = V::mul(z, V::fma(z, V::set1(C4), V::set1(C2)));
-    D od = V::fma(V::mul(z, s), V::set1(C3), rl);
-    D h1, l1, h2, l2;
-    times_one_plus_v(th, tl, s, V::add(ev, od), h1, l1);
-    times_one_plus_v(vh, vl, V::neg(s), V::sub(ev, od), h2, l2);
+    D ux = V::fma(th, c, tl);
+    D uy = V::fma(V::neg(vh), c, vl);
     D sh, l;
     if (ODD) {
-        sh = V::sub(h1, h2);
-        l = V::add(V::sub(V::sub(h1, sh), h2), V::sub(l1, l2));
+        sh = V::sub(th, vh);
+        D rest = V::add(V::sub(V::sub(th, sh), vh), V::fma(V::add(ux, uy), s, V::sub(ux, uy)));
+        l = V::fma(V::add(th, vh), po, V::fma(sh, ev, rest));
         sh = V::select(neg, V::neg(sh), sh);
         l = V::select(neg, V::neg(l), l);
     } else {
-        sh = V::add(h1, h2);
-        l = V::add(V::add(V::sub(h1, sh), h2), V::add(l1, l2));
+        sh = V::add(th, vh);
+        D rest = V::add(V::add(V::sub(th, sh), vh), V::fma(V::sub(ux, uy), s, V::add(ux, uy)));
+        l = V::fma(V::sub(th, vh), po, V::fma(sh, ev, rest));
     }
     // E - 1: the results are (e^a +- e^-a)/2.
     return round_test_v(sh, l, V::set1(EPS_FAST_HYP), V::isub(es, V::iset1(std::int64_t(1) << 52)));

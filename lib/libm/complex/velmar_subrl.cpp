@@ -12,6 +12,10 @@
 #include "velmar_subrl.h"
 #include "velmar_subrl_constants.h"
 
+#include "../platform/velmar_exp_core.h"
+#if defined(VELMAR_OWN_EXP)
+#include "../platform/velmar_exp_fast.h"
+#endif
 #include "../platform/velmar_platform.h"
 
 #include <cfloat>
@@ -99,12 +103,32 @@ static inline double quiet_product(double p, double y)
     return overflow_value();
 }
 
+// e = _expl(x) and ei = 0.5/e: with the library's own exponential, from
+// it directly (velmar_exp_core.h), in the build of the caller.
+template <bool FMA>
+static inline void exp_and_half_recip(double x, double &e, double &ei)
+{
+#if defined(VELMAR_OWN_EXP) && defined(VELMAR_FMA_DISPATCH)
+    velmar_exp_pair p = FMA ? velmar_exp_half_recip_fma(x) : velmar_exp_half_recip_generic(x);
+    e = p.e;
+    ei = p.ei;
+#elif defined(VELMAR_OWN_EXP)
+    velmar_exp_pair p = velmar_exp_half_recip(x);
+    e = p.e;
+    ei = p.ei;
+#else
+    e = _expl(x);
+    ei = 0.5 / e;
+#endif
+}
+
 // cosh x and sinh x.  For |x| <= 0.5 the platform's cosh and sinh; above,
 // one exponential e and ei = 0.5/e give (e^x -+ e^-x)/2 as fma(e, 0.5, -+ei),
 // sinh stored first.  Beyond 709.78 e^x overflows while cosh and sinh do
 // not until 710.4759: there both are (h*0.5)*h with h = e^(x/2).  A NaN
 // fails the first test and goes through the exponential.
-static inline void cchshl(double x, double *c, double *s)
+template <bool FMA>
+__attribute__((noinline)) static void cchshl_cases(double x, double *c, double *s)
 {
     if (abs_at_most(x, 0.5)) {
         *c = _coshl(x);
@@ -115,11 +139,31 @@ static inline void cchshl(double x, double *c, double *s)
         *s = e;
         *c = e;
     } else {
-        double e = _expl(x);
-        double ei = 0.5 / e;
+        double e, ei;
+        exp_and_half_recip<FMA>(x, e, ei);
         *s = std::fma(e, 0.5, -ei);
         *c = std::fma(e, 0.5, ei);
     }
+}
+
+// The same, with the fast path of our own exponential inlined first for
+// 0.5 < |x| <= 708.25 (velmar_exp_fast.h): the same e, the same steps.
+template <bool FMA>
+static inline void cchshl(double x, double *c, double *s)
+{
+#if defined(VELMAR_OWN_EXP)
+    static constexpr std::uint64_t HALF_BITS = 0x3fe0000000000000u;  // 0.5
+    double e;
+    if (velmar_exp_fast::abs_bits(x) - (HALF_BITS + 1) <=
+            velmar_exp_fast::FAST_MAX_BITS - (HALF_BITS + 1) &&
+        velmar_exp_fast::exp_fast<FMA>(x, e)) {
+        double ei = 0.5 / e;
+        *s = std::fma(e, 0.5, -ei);
+        *c = std::fma(e, 0.5, ei);
+        return;
+    }
+#endif
+    cchshl_cases<FMA>(x, c, s);
 }
 
 // x - t*pi with t = x/DP1 rounded by adding 0.5 (to +-0 and positive
@@ -273,7 +317,12 @@ static inline double ctansl(velmar_complex z)
 // The three kernels built for processors with fused multiply-add.
 __attribute__((target("fma"), flatten)) static void cchshl_fma(double x, double *c, double *s)
 {
-    cchshl(x, c, s);
+    cchshl<true>(x, c, s);
+}
+
+static void cchshl_generic(double x, double *c, double *s)
+{
+    cchshl<false>(x, c, s);
 }
 
 __attribute__((target("fma"), flatten)) static double redupil_fma(double x)
@@ -299,7 +348,7 @@ __attribute__((visibility("hidden"), no_sanitize("address", "thread")))
 cchshl_fn *velmar_pick_cchshl(void)
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? cchshl_fma : cchshl;
+    return __builtin_cpu_supports("fma") ? cchshl_fma : cchshl_generic;
 }
 
 __attribute__((visibility("hidden"), no_sanitize("address", "thread")))
@@ -327,7 +376,7 @@ double _ctansl(velmar_complex z) __attribute__((ifunc("velmar_pick_ctansl")));
 // The kernels in the generic build alone.
 extern "C" void _cchshl(double x, double *c, double *s)
 {
-    cchshl(x, c, s);
+    cchshl<false>(x, c, s);
 }
 
 extern "C" double _redupil(double x)
