@@ -225,7 +225,7 @@ struct V {
     VELMAR_LANE void lookup64(const double (*t)[2], const double *, const double *, I j, D &hi, D &lo)
     {
         alignas(32) std::int64_t k[4];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(k), j);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(k), _mm256_and_si256(j, _mm256_set1_epi64x(63)));
         D a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t[k[0]])), _mm_loadu_pd(t[k[2]]), 1);
         D b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t[k[1]])), _mm_loadu_pd(t[k[3]]), 1);
         hi = _mm256_unpacklo_pd(a, b);
@@ -316,9 +316,10 @@ struct V {
     // (The masked forms, as for trunc.)
     VELMAR_LANE I shl(I a, int n) { return _mm512_mask_slli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
     VELMAR_LANE I shr(I a, int n) { return _mm512_mask_srli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
-    // The entries j < 64 from the columns h and l of the table (the pairs
-    // unused), each by permutes, faster here than a gather: the 16 entries
-    // of each quarter by the low 4 bits of j, the quarter by bits 4 and 5.
+    // The entries j mod 64 from the columns h and l of the table (the
+    // pairs unused), each by permutes, faster here than a gather: the 16
+    // entries of each quarter by the low 4 bits of j (the permutes read no
+    // more), the quarter by bits 4 and 5.
     VELMAR_LANE void lookup64(const double (*)[2], const double *h, const double *l, I j, D &hi, D &lo)
     {
         hi = column(h, j);
@@ -416,6 +417,7 @@ struct V {
     // The pairs t[j] (the columns unused): a load of each lane's pair.
     VELMAR_LANE void lookup64(const double (*t)[2], const double *, const double *, I j, D &hi, D &lo)
     {
+        j = vandq_s64(j, vdupq_n_s64(63));
         D p0 = vld1q_f64(t[vgetq_lane_s64(j, 0)]);
         D p1 = vld1q_f64(t[vgetq_lane_s64(j, 1)]);
         hi = vzip1q_f64(p0, p1);
