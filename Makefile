@@ -61,7 +61,7 @@ cr-check: build
 # only: no quotes, no |, ; or * are read by a shell.
 bench: export VELMAR_BENCH_ARGS = $(BENCH_ARGS)
 bench: deps
-	@scripts/need-packages libbenchmark-dev
+	@scripts/need-packages libbenchmark-dev libsleef-dev
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DVELMAR_BUILD_TESTS=OFF -DVELMAR_BUILD_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target velmar_bench

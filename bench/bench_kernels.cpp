@@ -5,6 +5,7 @@
 // that of independent calls.  At the end the medians over the repetitions
 // are set against each other and against the goals.
 
+#include "bench_vector.h"
 #include "velmar_batch_paths.h"
 #include "velmar_subrl.h"
 
@@ -51,21 +52,26 @@ std::vector<double> table(double lo, double hi, bool both_signs, unsigned seed, 
     return v;
 }
 
-const std::vector<double> HYP_MID = table(0.5, 20.0, true, 1);
-const std::vector<double> HYP_SMALL = table(0.0, 0.5, true, 2);
 const std::vector<double> RED = table(0.0, 100.0, false, 3);
-const std::vector<double> WIDE = table(0.0, 700.0, true, 8);
 const std::vector<double> SMALL_RE = table(0.0, 0.3, true, 4);
 const std::vector<double> SMALL_IM = table(0.0, 0.3, true, 5);
 const std::vector<double> NEAR_RE = table(PI / 2 - 1e-3, PI / 2 + 1e-3, false, 6);
 const std::vector<double> NEAR_IM = table(0.0, 1e-3, true, 7);
 
-std::vector<double> out1(N), out2(N);
+// The rows of the exponential and hyperbolic functions and of _cchshl run
+// over 4096 arguments each: enough that the branch predictor cannot learn
+// which path each argument takes.
+constexpr std::size_t NP = 4096;
+const std::vector<double> P_SMALL = table(0.0, 0.5, true, 11, NP);
+const std::vector<double> P_MID = table(0.5, 20.0, true, 12, NP);
+const std::vector<double> P_WIDE = table(0.0, 700.0, true, 13, NP);
+
+std::vector<double> out1(NP), out2(NP);
 
 void bench_cchshl(benchmark::State &state, const std::vector<double> &x)
 {
     for (auto _ : state) {
-        for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t i = 0; i < x.size(); ++i)
             _cchshl(x[i], &out1[i], &out2[i]);
         benchmark::ClobberMemory();
     }
@@ -74,7 +80,7 @@ void bench_cchshl(benchmark::State &state, const std::vector<double> &x)
 void bench_cosh_sinh(benchmark::State &state, const std::vector<double> &x)
 {
     for (auto _ : state) {
-        for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t i = 0; i < x.size(); ++i) {
             out1[i] = std::cosh(x[i]);
             out2[i] = std::sinh(x[i]);
         }
@@ -85,7 +91,7 @@ void bench_cosh_sinh(benchmark::State &state, const std::vector<double> &x)
 void bench_exp(benchmark::State &state, const std::vector<double> &x)
 {
     for (auto _ : state) {
-        for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t i = 0; i < x.size(); ++i)
             out1[i] = std::exp(x[i]);
         benchmark::ClobberMemory();
     }
@@ -96,8 +102,35 @@ template <double F(double)>
 void bench_unary(benchmark::State &state, const std::vector<double> &x)
 {
     for (auto _ : state) {
-        for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t i = 0; i < x.size(); ++i)
             out1[i] = F(x[i]);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The latency: each argument waits for the previous result (added times
+// zero, which leaves the argument as it is for a finite result).
+template <double F(double)>
+void bench_unary_latency(benchmark::State &state, const std::vector<double> &x)
+{
+    for (auto _ : state) {
+        double y = 0.0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            y = F(x[i] + y * 0.0);
+        out1[0] = y;
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same for _cchshl, on its cosh result (which goes through memory).
+void bench_cchshl_latency(benchmark::State &state, const std::vector<double> &x)
+{
+    for (auto _ : state) {
+        double c = 0.0, s = 0.0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            _cchshl(x[i] + c * 0.0, &c, &s);
+        out1[0] = c;
+        out2[0] = s;
         benchmark::ClobberMemory();
     }
 }
@@ -329,16 +362,29 @@ void print_line(const MedianReporter &rep, const RatioLine &l)
 void print_summary(const MedianReporter &rep)
 {
     const RatioLine lines[] = {
-        {"cchshl / (cosh + sinh), 0.5 < |x| <= 20", "cchshl/0.5<|x|<=20",
-         "cosh+sinh/0.5<|x|<=20", 0.35},
-        {"cchshl / exp, 0.5 < |x| <= 20", "cchshl/0.5<|x|<=20", "exp/0.5<|x|<=20", 1.4},
-        {"cchshl / (cosh + sinh), |x| <= 0.5", "cchshl/|x|<=0.5", "cosh+sinh/|x|<=0.5", 0},
-        {"_expl / libc exp, 0.5 < |x| <= 20", "_expl/0.5<|x|<=20", "libc exp/0.5<|x|<=20", 1.2},
-        {"_expl / libc exp, |x| <= 700", "_expl/|x|<=700", "libc exp/|x|<=700", 1.2},
+        {"_expl / libc exp, |x| <= 0.5", "_expl/|x|<=0.5", "libc exp/|x|<=0.5", 1.0},
+        {"_expl / libc exp, 0.5 < |x| <= 20", "_expl/0.5<|x|<=20", "libc exp/0.5<|x|<=20", 1.0},
+        {"_expl / libc exp, |x| <= 700", "_expl/|x|<=700", "libc exp/|x|<=700", 0.84},
+        {"_coshl / libc cosh, |x| <= 0.5", "_coshl/|x|<=0.5", "libc cosh/|x|<=0.5", 0.78},
         {"_coshl / libc cosh, 0.5 < |x| <= 20", "_coshl/0.5<|x|<=20", "libc cosh/0.5<|x|<=20", 1.0},
-        {"_sinhl / libc sinh, 0.5 < |x| <= 20", "_sinhl/0.5<|x|<=20", "libc sinh/0.5<|x|<=20", 1.0},
-        {"_coshl / libc cosh, |x| <= 0.5", "_coshl/|x|<=0.5", "libc cosh/|x|<=0.5", 1.0},
-        {"_sinhl / libc sinh, |x| <= 0.5", "_sinhl/|x|<=0.5", "libc sinh/|x|<=0.5", 1.0},
+        {"_sinhl / libc sinh, |x| <= 0.5", "_sinhl/|x|<=0.5", "libc sinh/|x|<=0.5", 0.64},
+        {"_sinhl / libc sinh, 0.5 < |x| <= 20", "_sinhl/0.5<|x|<=20", "libc sinh/0.5<|x|<=20", 0.58},
+        {"cchshl / libc exp, 0.5 < |x| <= 20", "cchshl/0.5<|x|<=20", "exp/0.5<|x|<=20", 1.25},
+        {"cchshl / (libc cosh + sinh), 0.5 < |x| <= 20", "cchshl/0.5<|x|<=20",
+         "cosh+sinh/0.5<|x|<=20", 0.35},
+        {"cchshl / (libc cosh + sinh), |x| <= 0.5", "cchshl/|x|<=0.5", "cosh+sinh/|x|<=0.5", 0},
+        {"latency: _expl / libc exp, |x| <= 0.5", "lat _expl/|x|<=0.5", "lat libc exp/|x|<=0.5", 0},
+        {"latency: _expl / libc exp, 0.5 < |x| <= 20", "lat _expl/0.5<|x|<=20",
+         "lat libc exp/0.5<|x|<=20", 0},
+        {"latency: _expl / libc exp, |x| <= 700", "lat _expl/|x|<=700", "lat libc exp/|x|<=700", 0},
+        {"latency: _coshl / libc cosh, |x| <= 0.5", "lat _coshl/|x|<=0.5", "lat libc cosh/|x|<=0.5", 0},
+        {"latency: _coshl / libc cosh, 0.5 < |x| <= 20", "lat _coshl/0.5<|x|<=20",
+         "lat libc cosh/0.5<|x|<=20", 0},
+        {"latency: _sinhl / libc sinh, |x| <= 0.5", "lat _sinhl/|x|<=0.5", "lat libc sinh/|x|<=0.5", 0},
+        {"latency: _sinhl / libc sinh, 0.5 < |x| <= 20", "lat _sinhl/0.5<|x|<=20",
+         "lat libc sinh/0.5<|x|<=20", 0},
+        {"latency: cchshl / libc exp, 0.5 < |x| <= 20", "lat cchshl/0.5<|x|<=20",
+         "lat libc exp/0.5<|x|<=20", 0},
         {"redupil / remainder(x, pi), 0 <= x <= 100", "redupil/0<=x<=100",
          "remainder(x,pi)/0<=x<=100", 0.32},
         {"ctansl / (cosh 2y - cos 2x), |Re z|,|Im z| <= 0.3", "ctansl/|z|<=0.3",
@@ -393,25 +439,37 @@ void print_batch_summary(const MedianReporter &rep)
 int main(int argc, char **argv)
 {
     using benchmark::RegisterBenchmark;
-    RegisterBenchmark("cchshl/0.5<|x|<=20", bench_cchshl, HYP_MID);
-    RegisterBenchmark("cosh+sinh/0.5<|x|<=20", bench_cosh_sinh, HYP_MID);
-    RegisterBenchmark("exp/0.5<|x|<=20", bench_exp, HYP_MID);
-    RegisterBenchmark("cchshl/|x|<=0.5", bench_cchshl, HYP_SMALL);
-    RegisterBenchmark("cosh+sinh/|x|<=0.5", bench_cosh_sinh, HYP_SMALL);
-    // _expl, _coshl, _sinhl (ours unless the platform has its own or the
-    // build forwards to the C library) beside the C library's.
-    RegisterBenchmark("_expl/0.5<|x|<=20", bench_unary<_expl>, HYP_MID);
-    RegisterBenchmark("libc exp/0.5<|x|<=20", bench_unary<libc_exp>, HYP_MID);
-    RegisterBenchmark("_expl/|x|<=700", bench_unary<_expl>, WIDE);
-    RegisterBenchmark("libc exp/|x|<=700", bench_unary<libc_exp>, WIDE);
-    RegisterBenchmark("_coshl/0.5<|x|<=20", bench_unary<_coshl>, HYP_MID);
-    RegisterBenchmark("libc cosh/0.5<|x|<=20", bench_unary<libc_cosh>, HYP_MID);
-    RegisterBenchmark("_sinhl/0.5<|x|<=20", bench_unary<_sinhl>, HYP_MID);
-    RegisterBenchmark("libc sinh/0.5<|x|<=20", bench_unary<libc_sinh>, HYP_MID);
-    RegisterBenchmark("_coshl/|x|<=0.5", bench_unary<_coshl>, HYP_SMALL);
-    RegisterBenchmark("libc cosh/|x|<=0.5", bench_unary<libc_cosh>, HYP_SMALL);
-    RegisterBenchmark("_sinhl/|x|<=0.5", bench_unary<_sinhl>, HYP_SMALL);
-    RegisterBenchmark("libc sinh/|x|<=0.5", bench_unary<libc_sinh>, HYP_SMALL);
+    // The exponential and hyperbolic rows and _cchshl, on 4096 arguments
+    // each: _expl, _coshl, _sinhl (ours unless the platform has its own or
+    // the build forwards to the C library) beside the C library's, through
+    // independent calls and through a chain of dependent ones ("lat").
+    auto reg_p = [](const std::string &name, auto fn, const std::vector<double> &x) {
+        ELEMENTS[name] = static_cast<double>(x.size());
+        RegisterBenchmark(name.c_str(), fn, x);
+    };
+    const std::pair<const char *, const std::vector<double> *> ranges[] = {
+        {"|x|<=0.5", &P_SMALL}, {"0.5<|x|<=20", &P_MID}, {"|x|<=700", &P_WIDE}};
+    for (const auto &[range, x] : ranges) {
+        const std::string r = range;
+        reg_p("_expl/" + r, bench_unary<_expl>, *x);
+        reg_p("libc exp/" + r, bench_unary<libc_exp>, *x);
+        reg_p("lat _expl/" + r, bench_unary_latency<_expl>, *x);
+        reg_p("lat libc exp/" + r, bench_unary_latency<libc_exp>, *x);
+        if (x == &P_WIDE)
+            continue;
+        reg_p("_coshl/" + r, bench_unary<_coshl>, *x);
+        reg_p("libc cosh/" + r, bench_unary<libc_cosh>, *x);
+        reg_p("_sinhl/" + r, bench_unary<_sinhl>, *x);
+        reg_p("libc sinh/" + r, bench_unary<libc_sinh>, *x);
+        reg_p("lat _coshl/" + r, bench_unary_latency<_coshl>, *x);
+        reg_p("lat libc cosh/" + r, bench_unary_latency<libc_cosh>, *x);
+        reg_p("lat _sinhl/" + r, bench_unary_latency<_sinhl>, *x);
+        reg_p("lat libc sinh/" + r, bench_unary_latency<libc_sinh>, *x);
+        reg_p("cchshl/" + r, bench_cchshl, *x);
+        reg_p("cosh+sinh/" + r, bench_cosh_sinh, *x);
+        reg_p("exp/" + r, bench_exp, *x);
+    }
+    reg_p("lat cchshl/0.5<|x|<=20", bench_cchshl_latency, P_MID);
     RegisterBenchmark("redupil/0<=x<=100", bench_redupil, RED);
     RegisterBenchmark("remainder(x,pi)/0<=x<=100", bench_remainder, RED);
     RegisterBenchmark("ctansl/|z|<=0.3", bench_ctansl, SMALL_RE, SMALL_IM);
@@ -425,6 +483,7 @@ int main(int argc, char **argv)
     const Args small = args(N), big = args(BIG);
     register_batch("1024", small);
     register_batch("1e6", big);
+    velmar_bench_vector::register_all(ELEMENTS);
 
     // Defaults that the command line may override: repetitions in random
     // order, so that a drift of the clock spreads over all benchmarks.
@@ -446,5 +505,6 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     print_summary(reporter);
     print_batch_summary(reporter);
+    velmar_bench_vector::print_summary(reporter.median);
     return 0;
 }

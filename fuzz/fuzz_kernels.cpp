@@ -24,10 +24,15 @@
 // block, x and y in every lane position across its vectors.  The ordinary
 // cchshl arguments all take the exponential branch, so that a block with
 // x or y there runs in the vector code.
+//   the batch exp, cosh and sinh give the bits of _expl, _coshl and _sinhl
+//     on 44 arguments made of x and y (a group of four vectors, a vector
+//     and a tail on every path).
 
 #include "double_bits.h"
 #include "velmar_subrl.h"
 #include "velmar_batch_paths.h"
+
+#include "../platform/velmar_platform.h"
 
 #include <cmath>
 #include <cstddef>
@@ -159,6 +164,38 @@ void check_batches(const Layout &l, double x, double y)
                         l, x, y);
 }
 
+// The batch exp, cosh and sinh against the scalar functions, x and y at
+// several lane positions among values made from them.
+void check_batch_exp(double x, double y)
+{
+    constexpr int n = 44;
+    double v[n];
+    for (int i = 0; i < n; ++i) {
+        switch (i % 6) {
+        case 0: v[i] = x; break;
+        case 1: v[i] = y; break;
+        case 2: v[i] = x * (1.0 + i / 64.0); break;
+        case 3: v[i] = -y; break;
+        case 4: v[i] = y * 0x1p-20 + i; break;
+        default: v[i] = x - y; break;
+        }
+    }
+    const struct {
+        const char *what;
+        void (*batch)(std::size_t, const double *, double *);
+        double (*scalar)(double);
+    } fs[] = {{"velmar_exp_n differs from _expl", velmar_exp_n, _expl},
+              {"velmar_cosh_n differs from _coshl", velmar_cosh_n, _coshl},
+              {"velmar_sinh_n differs from _sinhl", velmar_sinh_n, _sinhl}};
+    for (const auto &f : fs) {
+        double out[n];
+        f.batch(n, v, out);
+        for (int i = 0; i < n; ++i)
+            if (!same(out[i], f.scalar(v[i])))
+                broken(f.what, v[i], 0.0, out[i]);
+    }
+}
+
 // Eight bytes as a double, least significant byte first on every target,
 // so that a corpus file means the same arguments on a big-endian one.
 double little_endian_double(const std::uint8_t *b)
@@ -189,5 +226,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check_redupil(x, y);
     check_redupil(y, x);
     check_batches(l, x, y);
+    check_batch_exp(x, y);
     return 0;
 }

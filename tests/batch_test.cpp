@@ -40,7 +40,8 @@ const auto &MODES = velmar_modes::ALL;
 std::vector<velmar_batch_path> paths()
 {
     std::vector<velmar_batch_path> v = {
-        {"entry points", nullptr, velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n}};
+        {"entry points", nullptr, velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n,
+         velmar_exp_n, velmar_cosh_n, velmar_sinh_n}};
     std::size_t n;
     const velmar_batch_path *p = velmar_batch_paths(&n);
     for (std::size_t i = 0; i < n; ++i) {

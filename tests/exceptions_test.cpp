@@ -287,7 +287,11 @@ std::vector<double> results(const Ordinary &a)
     velmar_cchshl_n(n, a.x.data(), c.data(), s.data());
     velmar_redupil_n(n, a.r.data(), r.data());
     velmar_ctansl_n(n, z.data(), d.data());
-    for (const std::vector<double> *v : {&c, &s, &r, &d})
+    std::vector<double> e(n), ch(n), sh(n);
+    velmar_exp_n(n, a.x.data(), e.data());
+    velmar_cosh_n(n, a.x.data(), ch.data());
+    velmar_sinh_n(n, a.x.data(), sh.data());
+    for (const std::vector<double> *v : {&c, &s, &r, &d, &e, &ch, &sh})
         out.insert(out.end(), v->begin(), v->end());
     return out;
 }

@@ -22,16 +22,19 @@ int main(void)
     static const char *const kernels[] = {"fma", "generic", 0};
     static const char *const exp[] = {"fma", "generic", "libc", "platform", 0};
     const char *line = velmar_paths();
-    char b[16], k[16], e[16];
+    char b[16], k[16], e[16], v[16];
     char rest;
     printf("velmar paths: %s\n", line);
     if (line != velmar_paths()) {
         fprintf(stderr, "velmar_paths: a second call gave another string\n");
         return 1;
     }
-    if (sscanf(line, "batch: %15[a-z0-9], kernels: %15[a-z], exp/cosh/sinh: %15[a-z]%c",
-               b, k, e, &rest) != 3 ||
-        !one_of(b, batch) || !one_of(k, kernels) || !one_of(e, exp)) {
+    if (sscanf(line,
+               "batch: %15[a-z0-9], kernels: %15[a-z], exp/cosh/sinh: %15[a-z], "
+               "batch exp/cosh/sinh: %15[a-z0-9]%c",
+               b, k, e, v, &rest) != 4 ||
+        !one_of(b, batch) || !one_of(k, kernels) || !one_of(e, exp) || !one_of(v, batch) ||
+        (strcmp(v, b) != 0 && strcmp(v, "scalar") != 0)) {
         fprintf(stderr, "velmar_paths: unexpected line '%s'\n", line);
         return 1;
     }

@@ -7,6 +7,8 @@
 #include "double_bits.h"
 #include "velmar_subrl.h"
 
+#include "../platform/velmar_platform.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,7 +23,7 @@ namespace {
 using velmar_bits::same;
 
 struct Results {
-    std::vector<double> c, s, r, t;
+    std::vector<double> c, s, r, t, e, ch, sh;
 };
 
 // All four results for every argument, starting at argument `first` so
@@ -30,12 +32,16 @@ Results evaluate(const std::vector<double> &re, const std::vector<double> &im, s
 {
     const std::size_t n = re.size();
     Results out{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n),
+                std::vector<double>(n), std::vector<double>(n), std::vector<double>(n),
                 std::vector<double>(n)};
     for (std::size_t k = 0; k < n; ++k) {
         std::size_t i = (first + k) % n;
         _cchshl(re[i], &out.c[i], &out.s[i]);
         out.r[i] = _redupil(re[i]);
         out.t[i] = _ctansl(velmar_complex{re[i], im[i]});
+        out.e[i] = _expl(re[i]);
+        out.ch[i] = _coshl(re[i]);
+        out.sh[i] = _sinhl(re[i]);
     }
     return out;
 }
@@ -45,6 +51,7 @@ Results evaluate_batch(const std::vector<double> &re, const std::vector<double> 
 {
     const std::size_t n = re.size();
     Results out{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n),
+                std::vector<double>(n), std::vector<double>(n), std::vector<double>(n),
                 std::vector<double>(n)};
     std::vector<velmar_complex> z;
     for (std::size_t i = 0; i < n; ++i)
@@ -52,6 +59,9 @@ Results evaluate_batch(const std::vector<double> &re, const std::vector<double> 
     velmar_cchshl_n(n, re.data(), out.c.data(), out.s.data());
     velmar_redupil_n(n, re.data(), out.r.data());
     velmar_ctansl_n(n, z.data(), out.t.data());
+    velmar_exp_n(n, re.data(), out.e.data());
+    velmar_cosh_n(n, re.data(), out.ch.data());
+    velmar_sinh_n(n, re.data(), out.sh.data());
     return out;
 }
 
@@ -100,7 +110,9 @@ TEST(Threads, ResultsMatchSingleThreaded)
         int bad = 0;
         for (std::size_t i = 0; i < re.size() && bad < 5; ++i) {
             bool ok = same(got[k].c[i], want.c[i]) && same(got[k].s[i], want.s[i]) &&
-                      same(got[k].r[i], want.r[i]) && same(got[k].t[i], want.t[i]);
+                      same(got[k].r[i], want.r[i]) && same(got[k].t[i], want.t[i]) &&
+                      same(got[k].e[i], want.e[i]) && same(got[k].ch[i], want.ch[i]) &&
+                      same(got[k].sh[i], want.sh[i]);
             if (!ok) {
                 ++bad;
                 ADD_FAILURE() << "thread " << k << ", argument " << re[i] << " + " << im[i]

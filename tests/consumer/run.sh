@@ -71,7 +71,7 @@ fi
 step "SONAME and exported symbols of libvelmar.so"
 readelf -d "$libdir/libvelmar.so" | grep -q "Library soname: \[libvelmar.so.$major\]" ||
     fail "SONAME of libvelmar.so is not libvelmar.so.$major"
-batch="velmar_cchshl_n velmar_ctansl_n velmar_paths velmar_redupil_n"
+batch="velmar_cchshl_n velmar_cosh_n velmar_ctansl_n velmar_exp_n velmar_paths velmar_redupil_n velmar_sinh_n"
 want="_cchshl _ctansl _redupil $batch"
 [ "$forwards" = 1 ] && want="_cchshl _coshl _ctansl _expl _redupil _sinhl $batch"
 got=$(nm -D --defined-only "$libdir/libvelmar.so" | awk '{ print $NF }' | sort | tr '\n' ' ' | sed 's/ $//')

@@ -31,20 +31,29 @@
 
 // ---- Stand-ins for the platform's exponential and hyperbolic functions ----
 //
-// The C library's exp, cosh and sinh are not correctly rounded, and their
-// last bits may differ between library versions and between the code paths
-// a library picks for the CPU it runs on; a digest of results made from
-// them would change with the machine.  These stand-ins are built from
-// additions, multiplications, divisions and scalbn only, each rounded once
-// by IEEE 754, so they give the same bits on every build.  With them the
-// digest pins everything the kernels compute themselves, including which
-// branch each argument takes and where _ctansl falls back to cosh, on every
+// Where the library is built with its own correctly rounded _expl, _coshl
+// and _sinhl (VELMAR_OWN_EXP), the kernels run with them: they give the
+// same bits on every build and machine, and _cchshl inlines the fast path
+// of the exponential, so nothing could stand in for it.  Otherwise
+// (-DVELMAR_PLATFORM_FUNCTIONS=libc, or a platform with its own), the
+// functions behind the kernels are the C library's, which are not
+// correctly rounded, and their last bits may differ between library
+// versions and between the code paths a library picks for the CPU it runs
+// on; a digest of results made from them would change with the machine.
+// There the stand-ins below take their place: built from additions,
+// multiplications, divisions and scalbn only, each rounded once by IEEE
+// 754, so they give the same bits on every build.  With them the digest
+// pins everything the kernels compute themselves, including which branch
+// each argument takes and where _ctansl falls back to cosh, on every
 // machine.  They take the place of the library's forwards at link time: a
 // member of a static library is linked only for a symbol still undefined.
+// The two kinds of build have digests of their own where the results
+// differ (lines "own:KERNEL" in digests.txt for the first).
 //
 // They are accurate to a few ulps and have the usual special values, so the
 // kernels meet overflow, underflow and NaN where the real functions would.
 
+#if !defined(VELMAR_OWN_EXP)
 namespace {
 
 constexpr double INV_LN2 = 0x1.71547652b82fep+0;  // 1.4426950408889634
@@ -113,6 +122,8 @@ extern "C" double _sinhl(double x)
     double h = _expl(0.5 * x);
     return (0.5 * h) * h - (0.5 / h) / h;
 }
+
+#endif  // !VELMAR_OWN_EXP
 
 namespace {
 
@@ -416,7 +427,8 @@ const char DIGESTS_TXT[] =
 #include "golden_digests.inc"
     ;
 
-// The recorded digests: lines "KERNEL REGION DIGEST".
+// The recorded digests: lines "KERNEL REGION DIGEST", KERNEL "own:NAME"
+// for the builds with our own exponential where their results differ.
 std::map<std::string, std::string> recorded()
 {
     std::map<std::string, std::string> m;
@@ -445,6 +457,10 @@ void check(const char *kernel_name, const std::vector<Region> &regions, Kernel k
         for (const Arg &a : r.make(g))
             kernel(a, d);
         std::string key = std::string(kernel_name) + " " + r.name;
+#if defined(VELMAR_OWN_EXP)
+        if (want.count("own:" + key) != 0)
+            key = "own:" + key;
+#endif
         auto it = want.find(key);
         if (it == want.end())
             ADD_FAILURE() << "not recorded; the line is:\n" << key << " " << hex64(d.h);
@@ -536,7 +552,8 @@ const auto &MODES = velmar_modes::ALL;
 std::vector<velmar_batch_path> batch_paths()
 {
     std::vector<velmar_batch_path> v = {
-        {"entry points", nullptr, velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n}};
+        {"entry points", nullptr, velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n,
+         velmar_exp_n, velmar_cosh_n, velmar_sinh_n}};
     std::size_t n;
     const velmar_batch_path *p = velmar_batch_paths(&n);
     for (std::size_t i = 0; i < n; ++i)
@@ -578,6 +595,10 @@ void compare(const char *kernel, const char *region, std::size_t n, Scalar scala
 
 TEST(GoldenBatch, SameBitsAsScalarKernels)
 {
+    // _cchshl's batch takes its exponentials from the library's own vector
+    // exp, which the stand-ins do not replace: with them it is left to
+    // batch_test and batch_exp_test.
+#if defined(VELMAR_OWN_EXP)
     for (const Region &r : cchshl_regions()) {
         SplitMix64 g{seed_of(r.name)};
         std::vector<double> x;
@@ -600,6 +621,7 @@ TEST(GoldenBatch, SameBitsAsScalarKernels)
                     arg);
         }
     }
+#endif
     for (const Region &r : redupil_regions()) {
         SplitMix64 g{seed_of(r.name)};
         std::vector<double> x;

@@ -4,9 +4,9 @@
 // and the rest log-uniform, each argument checked for all three functions
 // against MPFR in one of the four rounding modes in turn, on all cores,
 // with progress on stderr.  It is built with the platform source itself,
-// compiled to count the calls of the accurate paths, and reports the
+// compiled to count the calls of the middle and accurate paths, and reports the
 // misrounded results (the run fails on any) and how often each function
-// took its accurate path, for each of the two distributions.
+// failed its fast path and took its accurate path, for each of the two distributions.
 //
 //   cr_check [N] [threads] [seed]
 
@@ -27,6 +27,7 @@ extern "C" double _expl(double);
 extern "C" double _coshl(double);
 extern "C" double _sinhl(double);
 extern thread_local unsigned long velmar_accurate_calls;
+extern thread_local unsigned long velmar_middle_calls;
 
 namespace {
 
@@ -62,7 +63,7 @@ double argument(std::uint64_t seed, std::uint64_t i)
 
 struct Tally {
     std::uint64_t checks = 0, bad = 0;
-    std::uint64_t calls[3][2] = {}, accurate[3][2] = {};
+    std::uint64_t calls[3][2] = {}, accurate[3][2] = {}, middle[3][2] = {};
 };
 
 std::mutex report_lock;
@@ -76,7 +77,7 @@ void run(std::uint64_t seed, std::uint64_t begin, std::uint64_t end, Tally &t,
         double x = argument(seed, i);
         int m = static_cast<int>((i / 2) % 4);
         for (int f = 0; f < 3; ++f) {
-            unsigned long before = velmar_accurate_calls;
+            unsigned long before = velmar_accurate_calls, before_middle = velmar_middle_calls;
             std::fesetround(MODES[m]);
             volatile double v = x;
             double y = fns[f](v);
@@ -86,6 +87,7 @@ void run(std::uint64_t seed, std::uint64_t begin, std::uint64_t end, Tally &t,
             if (f != 0 || x >= -708.25) {
                 t.calls[f][i % 2]++;
                 t.accurate[f][i % 2] += velmar_accurate_calls - before;
+                t.middle[f][i % 2] += velmar_middle_calls - before_middle;
             }
             double want = velmar_oracle::correctly_rounded(kinds[f], x, MODES[m]);
             t.checks++;
@@ -138,15 +140,20 @@ int main(int argc, char **argv)
             for (int d = 0; d < 2; ++d) {
                 all.calls[f][d] += t.calls[f][d];
                 all.accurate[f][d] += t.accurate[f][d];
+                all.middle[f][d] += t.middle[f][d];
             }
     }
     std::fprintf(stderr, "\n");
     std::printf("cr-check: %llu arguments, %llu checks (3 functions, modes in turn), %llu misrounded\n",
                 (unsigned long long)n, (unsigned long long)all.checks, (unsigned long long)all.bad);
-    for (int f = 0; f < 3; ++f)
-        std::printf("  %-4s accurate path: %.3g of uniform, %.3g of log-uniform arguments%s\n", FN_NAMES[f],
-                    all.calls[f][0] ? double(all.accurate[f][0]) / all.calls[f][0] : 0.0,
-                    all.calls[f][1] ? double(all.accurate[f][1]) / all.calls[f][1] : 0.0,
-                    f == 0 ? " (x >= -708.25)" : "");
+    auto rate = [](std::uint64_t k, std::uint64_t n) { return n ? double(k) / n : 0.0; };
+    for (int f = 0; f < 3; ++f) {
+        std::printf("  %-4s fast path failed: %.3g of uniform, %.3g of log-uniform arguments%s\n",
+                    FN_NAMES[f], rate(all.middle[f][0], all.calls[f][0]),
+                    rate(all.middle[f][1], all.calls[f][1]), f == 0 ? " (x >= -708.25)" : "");
+        std::printf("  %-4s accurate path:    %.3g of uniform, %.3g of log-uniform arguments\n",
+                    FN_NAMES[f], rate(all.accurate[f][0], all.calls[f][0]),
+                    rate(all.accurate[f][1], all.calls[f][1]));
+    }
     return all.bad != 0;
 }

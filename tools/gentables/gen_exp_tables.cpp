@@ -128,6 +128,8 @@ int main()
     std::printf("// velmar_platform.cpp.  L = ln2/%d is the step of the argument reduction.\n", N);
     std::printf("#ifndef VELMAR_EXP_TABLES_H\n#define VELMAR_EXP_TABLES_H\n\n");
     std::printf("#include <cstdint>\n\n");
+    std::printf("// In a namespace of their own, as two files of the library include them.\n");
+    std::printf("namespace velmar_exp_tables {\n\n");
     std::printf("static constexpr int EXP_N = %d;\n\n", N);
 
     // Reduction constants.
@@ -199,9 +201,62 @@ int main()
     }
     std::printf("};\n");
 
-    std::printf("\n// 1/n!, n = 2..11, rounded to nearest, and 1/6 as a double-double.\n");
+    // The fast path's reduction x = k L12 + r, L12 = ln2/4096, and its two
+    // 64-entry tables: 2^(k/4096) = 2^E * EXP_T1[i] * EXP_T2[j] for
+    // k = 4096 E + 64 i + j.
+    {
+        M l12, inv12;
+        mpfr_div_ui(l12.v, ln2.v, 4096, MPFR_RNDN);
+        mpfr_ui_div(inv12.v, 4096, ln2.v, MPFR_RNDN);
+        std::printf("\n// The fast path: x = k L12 + r, L12 = ln2/4096, k = 4096 E + 64 i + j.\n");
+        std::printf("// 4096/ln2, rounded to nearest.\n");
+        print_double("FAST_INV_L", mpfr_get_d(inv12.v, MPFR_RNDN));
+        std::printf("// 1.5 * 2^52: x FAST_INV_L + FAST_SHIFT holds k in its low bits.\n");
+        print_double("FAST_SHIFT", 0x1.8p52);
+        double h30 = truncated_bits(l12.v, 30);
+        M r12;
+        mpfr_sub_d(r12.v, l12.v, h30, MPFR_RNDN);
+        std::printf("// L12 = FAST_L_HI + FAST_L_LO to about 2^-96 of L12; FAST_L_HI (L12\n");
+        std::printf("// truncated) has 30 significant bits, so k FAST_L_HI is exact for |k| < 2^23.\n");
+        print_double("FAST_L_HI", h30);
+        print_double("FAST_L_LO", mpfr_get_d(r12.v, MPFR_RNDN));
+        double n53 = mpfr_get_d(l12.v, MPFR_RNDN);
+        M r53;
+        mpfr_sub_d(r53.v, l12.v, n53, MPFR_RNDN);
+        std::printf("// L12 = FAST_L_NEAR + FAST_L_NEAR_LO to about 2^-120 of L12: FAST_L_NEAR is\n");
+        std::printf("// L12 rounded to nearest (for the fused reduction, x - k FAST_L_NEAR in one fma).\n");
+        print_double("FAST_L_NEAR", n53);
+        print_double("FAST_L_NEAR_LO", mpfr_get_d(r53.v, MPFR_RNDN));
+        std::printf("\n// EXP_FAST_T[0][i], [1][i]: 2^(i/64), i = 0..63, the double nearest and the\n");
+        std::printf("// double nearest the rest; EXP_FAST_T[2][j], [3][j]: the same for 2^(j/4096),\n");
+        std::printf("// j = 0..63.  One array, so that one base address serves the four loads.\n");
+        std::printf("static constexpr double EXP_FAST_T[4][64] = {\n");
+        for (int pass = 0; pass < 2; ++pass) {
+            int den = pass == 0 ? 64 : 4096;
+            double hi[64], lo[64];
+            for (int i = 0; i < 64; ++i) {
+                mpfr_set_si(t.v, i, MPFR_RNDN);
+                mpfr_div_ui(t.v, t.v, den, MPFR_RNDN);
+                mpfr_exp2(t.v, t.v, MPFR_RNDN);
+                split2(t.v, hi[i], lo[i]);
+            }
+            for (int part = 0; part < 2; ++part) {
+                std::printf("    {  // 2^(%c/%d), %s\n", pass == 0 ? 'i' : 'j', den,
+                            part == 0 ? "nearest" : "the rest");
+                for (int i = 0; i < 64; ++i) {
+                    char a[64];
+                    hexfloat(a, sizeof a, part == 0 ? hi[i] : lo[i]);
+                    std::printf("        %s,  // %d: %.17g\n", a, i, part == 0 ? hi[i] : lo[i]);
+                }
+                std::printf("    },\n");
+            }
+        }
+        std::printf("};\n");
+    }
+
+    std::printf("\n// 1/n!, n = 2..15, rounded to nearest, and 1/6 as a double-double.\n");
     mpfr_set_ui(t.v, 1, MPFR_RNDN);
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= 15; ++n) {
         mpfr_div_ui(t.v, t.v, n, MPFR_RNDN);
         if (n < 2)
             continue;
@@ -241,6 +296,7 @@ int main()
         std::printf("\n// The least x with e^x above 2^-1075.\n");
         print_double("EXP_MIN_ARG", hi);
     }
+    std::printf("\n}  // namespace velmar_exp_tables\n");
     std::printf("\n#endif  // VELMAR_EXP_TABLES_H\n");
     return 0;
 }

@@ -22,7 +22,10 @@
 #include "velmar_subrl.h"
 #include "velmar_batch_paths.h"
 #include "velmar_build_names.h"
+#include "velmar_subrl_constants.h"
 
+#include "../platform/velmar_exp_fast.h"
+#include "../platform/velmar_exp_tables.h"
 #include "../platform/velmar_platform.h"
 
 #include <cfloat>
@@ -50,27 +53,22 @@ static_assert(sizeof(velmar_complex) == 2 * sizeof(double),
 
 namespace {
 
-// The scalar kernels' constants, as the scalar kernels use them.
-static constexpr double EXP_MAX_ARG = 0x1.62e42fefa39efp+9;  // 709.782712893384
-static constexpr double DP1 = 0x1.921fb54442d18p+1;          // 3.141592653589793
-static constexpr double DP2 = 0x1.898cc51701b84p-63;         // 1.6667485837041758e-19
-static constexpr double DP3 = 0x1.48127044533e6p-129;        // 1.883041077660785e-39
-static constexpr double SERIES_EPS_BELOW = 0x1.df1e193d51e77p-127;  // 1.0999999999999961e-38
-static constexpr double SERIES_EPS_ABOVE = 0x1.df1e193d51eb3p-127;  // 1.100000000000004e-38
-// 16 times the least sum the scalar test handles with its two products.
-static constexpr double SERIES_SMALL = 0x1p-890;                    // 1.2114454386347773e-268
-static constexpr double SERIES_MAX_IM = 0x1.08p+5;                  // 33
-static constexpr double REDUCED_SQ_MAX = 0x1p+2;                    // 4
+using namespace velmar_exp_tables;
+
+// The scalar kernels' constants are those of velmar_subrl_constants.h
+// (EXP_MAX_ARG, the largest x whose exponential is finite, that of
+// velmar_exp_tables.h).  16 times the least sum the scalar test handles
+// with its two products:
+static constexpr double SERIES_SMALL = 0x1p-890;  // 1.2114454386347773e-268
 
 // Lanes of the series whose squares are at least FREE_MIN (or zero) may
 // run on after their end through pass FREE_PASSES (see ctansl_v).
 static constexpr double FREE_MIN = 0x1p-30;  // 9.313225746154785e-10
 static constexpr int FREE_PASSES = 12;
 
-// The series' last pass: the scalar kernel forms its products without the
-// overflow flag, so an element still running after the pass before it is
-// handed to the scalar kernel.
-static constexpr int MAX_PASSES = 43;
+// MAX_PASSES is the series' last pass: the scalar kernel forms its
+// products without the overflow flag, so an element still running after
+// the pass before it is handed to the scalar kernel.
 
 // The running factorial of the series, the same for every element: k! for
 // k = 1 .. 4*(MAX_PASSES - 1), each the product of the one before and k,
@@ -103,6 +101,52 @@ struct Factorials {
     double first(int p) const { return v[4 * p - 2]; }
     double second(int p) const { return v[4 * p]; }
 };
+
+// The fast paths of _expl, _coshl and _sinhl (velmar_platform.cpp), which
+// the batch exp, cosh and sinh run on their lanes: the bounds of their
+// rounding tests and the limits of their ranges, as the scalar functions
+// use them: EPS_FAST_EXP from velmar_exp_fast.h, the others as
+// velmar_platform.cpp has them.
+using velmar_exp_fast::EPS_FAST_EXP;
+static constexpr double EPS_FAST_HYP = 0x1.6a09e667f3bcdp-61;  // 6.133173666733497e-19 (2^-60.5)
+static constexpr double EPS_COSH_POLY = 0x1p-66;  // 1.3552527156068805e-20
+static constexpr double EPS_SINH_POLY = 0x1p-64;  // 5.4210108624275222e-20 (relative)
+static constexpr double FAST_EXP_MIN = 0x1p-12;   // 0.000244140625
+static constexpr double HYP_TINY = 0x1p-26;       // 1.4901161193847656e-08
+static constexpr double COSH_POLY_END = 0x1p-3;   // 0.125
+static constexpr double SINH_POLY_END = 0x1p-2;   // 0.25
+static constexpr double FAST_MAX = 0x1.622p+9;    // 708.25
+static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
+
+// The two tables of the fast path, 2^(i/64) and 2^(j/4096) (EXP_FAST_T:
+// the upper parts in rows 0 and 2, the lower in rows 1 and 3), also as
+// pairs {upper, lower} of each entry, the layout that one load reads.
+struct Pairs {
+    double t[64][2];
+};
+
+constexpr Pairs pairs(const double (&hi)[64], const double (&lo)[64])
+{
+    Pairs p{};
+    for (int i = 0; i < 64; ++i) {
+        p.t[i][0] = hi[i];
+        p.t[i][1] = lo[i];
+    }
+    return p;
+}
+
+alignas(64) static constexpr Pairs EXP_T1_PAIRS_ = pairs(EXP_FAST_T[0], EXP_FAST_T[1]);
+alignas(64) static constexpr Pairs EXP_T2_PAIRS_ = pairs(EXP_FAST_T[2], EXP_FAST_T[3]);
+static constexpr const double (*EXP_T1_PAIRS)[2] = EXP_T1_PAIRS_.t;
+static constexpr const double (*EXP_T2_PAIRS)[2] = EXP_T2_PAIRS_.t;
+
+// The lanes may run the fast paths only where _expl, _coshl and _sinhl
+// are the library's own; otherwise the batch functions call them.
+#if defined(VELMAR_OWN_EXP)
+static constexpr bool OWN_EXP = true;
+#else
+static constexpr bool OWN_EXP = false;
+#endif
 
 // The lane operations are inlined into every kernel.
 #define VELMAR_LANE __attribute__((always_inline)) static inline
@@ -165,8 +209,32 @@ struct V {
     VELMAR_LANE M mask_not(M a) { return _mm256_xor_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))); }
     VELMAR_LANE bool any(M m) { return !_mm256_testz_pd(m, m); }
     VELMAR_LANE unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
+    VELMAR_LANE M select_mask(M m, M a, M b) { return _mm256_blendv_pd(b, a, m); }
+    VELMAR_LANE M eq(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+
+    using I = __m256i;
+    VELMAR_LANE I as_int(D a) { return _mm256_castpd_si256(a); }
+    VELMAR_LANE D as_double(I a) { return _mm256_castsi256_pd(a); }
+    VELMAR_LANE I iset1(std::int64_t v) { return _mm256_set1_epi64x(v); }
+    VELMAR_LANE I iadd(I a, I b) { return _mm256_add_epi64(a, b); }
+    VELMAR_LANE I isub(I a, I b) { return _mm256_sub_epi64(a, b); }
+    VELMAR_LANE I iand(I a, I b) { return _mm256_and_si256(a, b); }
+    VELMAR_LANE I shl(I a, int n) { return _mm256_slli_epi64(a, n); }
+    VELMAR_LANE I shr(I a, int n) { return _mm256_srli_epi64(a, n); }
+    // The pairs t[j] of a table of pairs (the columns unused): each lane's
+    // pair by one load, faster here than two gathers.
+    VELMAR_LANE void lookup64(const double (*t)[2], const double *, const double *, I j, D &hi, D &lo)
+    {
+        alignas(32) std::int64_t k[4];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(k), _mm256_and_si256(j, _mm256_set1_epi64x(63)));
+        D a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t[k[0]])), _mm_loadu_pd(t[k[2]]), 1);
+        D b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t[k[1]])), _mm_loadu_pd(t[k[3]]), 1);
+        hi = _mm256_unpacklo_pd(a, b);
+        lo = _mm256_unpackhi_pd(a, b);
+    }
 };
 
+#include "velmar_batch_exp.h"
 #include "velmar_batch_vector.h"
 
 }  // namespace avx2
@@ -236,8 +304,41 @@ struct V {
     VELMAR_LANE M mask_not(M a) { return static_cast<M>(~a); }
     VELMAR_LANE bool any(M m) { return m != 0; }
     VELMAR_LANE unsigned bits(M m) { return m; }
+    VELMAR_LANE M select_mask(M m, M a, M b) { return static_cast<M>((m & a) | (~m & b)); }
+    VELMAR_LANE M eq(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
+
+    using I = __m512i;
+    VELMAR_LANE I as_int(D a) { return _mm512_castpd_si512(a); }
+    VELMAR_LANE D as_double(I a) { return _mm512_castsi512_pd(a); }
+    VELMAR_LANE I iset1(std::int64_t v) { return _mm512_set1_epi64(v); }
+    VELMAR_LANE I iadd(I a, I b) { return _mm512_add_epi64(a, b); }
+    VELMAR_LANE I isub(I a, I b) { return _mm512_sub_epi64(a, b); }
+    VELMAR_LANE I iand(I a, I b) { return _mm512_and_si512(a, b); }
+    // (The masked forms, as for trunc.)
+    VELMAR_LANE I shl(I a, int n) { return _mm512_mask_slli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
+    VELMAR_LANE I shr(I a, int n) { return _mm512_mask_srli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
+    // The entries j mod 64 from the columns h and l of the table (the
+    // pairs unused), each by permutes, faster here than a gather: the 16
+    // entries of each quarter by the low 4 bits of j (the permutes read no
+    // more), the quarter by bits 4 and 5.
+    VELMAR_LANE void lookup64(const double (*)[2], const double *h, const double *l, I j, D &hi, D &lo)
+    {
+        hi = column(h, j);
+        lo = column(l, j);
+    }
+    VELMAR_LANE D column(const double *t, I j)
+    {
+        D p0 = _mm512_permutex2var_pd(_mm512_loadu_pd(t), j, _mm512_loadu_pd(t + 8));
+        D p1 = _mm512_permutex2var_pd(_mm512_loadu_pd(t + 16), j, _mm512_loadu_pd(t + 24));
+        D p2 = _mm512_permutex2var_pd(_mm512_loadu_pd(t + 32), j, _mm512_loadu_pd(t + 40));
+        D p3 = _mm512_permutex2var_pd(_mm512_loadu_pd(t + 48), j, _mm512_loadu_pd(t + 56));
+        M b4 = _mm512_test_epi64_mask(j, _mm512_set1_epi64(16));
+        M b5 = _mm512_test_epi64_mask(j, _mm512_set1_epi64(32));
+        return _mm512_mask_blend_pd(b5, _mm512_mask_blend_pd(b4, p0, p1), _mm512_mask_blend_pd(b4, p2, p3));
+    }
 };
 
+#include "velmar_batch_exp.h"
 #include "velmar_batch_vector.h"
 
 }  // namespace avx512
@@ -300,8 +401,32 @@ struct V {
     {
         return static_cast<unsigned>((vgetq_lane_u64(m, 0) & 1) | (vgetq_lane_u64(m, 1) & 2));
     }
+    VELMAR_LANE M select_mask(M m, M a, M b) { return vbslq_u64(m, a, b); }
+    // FCMEQ raises invalid only for a signalling NaN, which no lane holds.
+    VELMAR_LANE M eq(D a, D b) { return vceqq_f64(a, b); }
+
+    using I = int64x2_t;
+    VELMAR_LANE I as_int(D a) { return vreinterpretq_s64_f64(a); }
+    VELMAR_LANE D as_double(I a) { return vreinterpretq_f64_s64(a); }
+    VELMAR_LANE I iset1(std::int64_t v) { return vdupq_n_s64(v); }
+    VELMAR_LANE I iadd(I a, I b) { return vaddq_s64(a, b); }
+    VELMAR_LANE I isub(I a, I b) { return vsubq_s64(a, b); }
+    VELMAR_LANE I iand(I a, I b) { return vandq_s64(a, b); }
+    VELMAR_LANE I shl(I a, int n) { return vshlq_s64(a, vdupq_n_s64(n)); }
+    // (Arithmetic; the kernels keep only bits it does not fill.)
+    VELMAR_LANE I shr(I a, int n) { return vshlq_s64(a, vdupq_n_s64(-n)); }
+    // The pairs t[j] (the columns unused): a load of each lane's pair.
+    VELMAR_LANE void lookup64(const double (*t)[2], const double *, const double *, I j, D &hi, D &lo)
+    {
+        j = vandq_s64(j, vdupq_n_s64(63));
+        D p0 = vld1q_f64(t[vgetq_lane_s64(j, 0)]);
+        D p1 = vld1q_f64(t[vgetq_lane_s64(j, 1)]);
+        hi = vzip1q_f64(p0, p1);
+        lo = vzip2q_f64(p0, p1);
+    }
 };
 
+#include "velmar_batch_exp.h"
 #include "velmar_batch_vector.h"
 
 }  // namespace neon
@@ -329,6 +454,24 @@ void ctansl_n_scalar(std::size_t n, const velmar_complex *z, double *d)
         d[i] = _ctansl(z[i]);
 }
 
+void exp_n_scalar(std::size_t n, const double *x, double *y)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = _expl(x[i]);
+}
+
+void cosh_n_scalar(std::size_t n, const double *x, double *y)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = _coshl(x[i]);
+}
+
+void sinh_n_scalar(std::size_t n, const double *x, double *y)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] = _sinhl(x[i]);
+}
+
 bool always() { return true; }
 
 #if defined(VELMAR_BATCH_X86)
@@ -348,6 +491,21 @@ __attribute__((target("avx2,fma"))) void ctansl_n_avx2(std::size_t n, const velm
     avx2::ctansl_n(n, z, d);
 }
 
+__attribute__((target("avx2,fma"))) void exp_n_avx2(std::size_t n, const double *x, double *y)
+{
+    avx2::exp_n(n, x, y);
+}
+
+__attribute__((target("avx2,fma"))) void cosh_n_avx2(std::size_t n, const double *x, double *y)
+{
+    avx2::cosh_n(n, x, y);
+}
+
+__attribute__((target("avx2,fma"))) void sinh_n_avx2(std::size_t n, const double *x, double *y)
+{
+    avx2::sinh_n(n, x, y);
+}
+
 __attribute__((target("avx512f"))) void cchshl_n_avx512(std::size_t n, const double *x, double *c, double *s)
 {
     avx512::cchshl_n(n, x, c, s);
@@ -361,6 +519,21 @@ __attribute__((target("avx512f"))) void redupil_n_avx512(std::size_t n, const do
 __attribute__((target("avx512f"))) void ctansl_n_avx512(std::size_t n, const velmar_complex *z, double *d)
 {
     avx512::ctansl_n(n, z, d);
+}
+
+__attribute__((target("avx512f"))) void exp_n_avx512(std::size_t n, const double *x, double *y)
+{
+    avx512::exp_n(n, x, y);
+}
+
+__attribute__((target("avx512f"))) void cosh_n_avx512(std::size_t n, const double *x, double *y)
+{
+    avx512::cosh_n(n, x, y);
+}
+
+__attribute__((target("avx512f"))) void sinh_n_avx512(std::size_t n, const double *x, double *y)
+{
+    avx512::sinh_n(n, x, y);
 }
 
 // Called by the resolvers, hence not instrumented either.
@@ -377,9 +550,12 @@ __attribute__((no_sanitize("address", "thread"))) bool has_avx512()
 }
 
 const velmar_batch_path PATHS[] = {
-    {"avx512", has_avx512, cchshl_n_avx512, redupil_n_avx512, ctansl_n_avx512},
-    {"avx2", has_avx2, cchshl_n_avx2, redupil_n_avx2, ctansl_n_avx2},
-    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar},
+    {"avx512", has_avx512, cchshl_n_avx512, redupil_n_avx512, ctansl_n_avx512,
+     exp_n_avx512, cosh_n_avx512, sinh_n_avx512},
+    {"avx2", has_avx2, cchshl_n_avx2, redupil_n_avx2, ctansl_n_avx2,
+     exp_n_avx2, cosh_n_avx2, sinh_n_avx2},
+    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar,
+     exp_n_scalar, cosh_n_scalar, sinh_n_scalar},
 };
 
 #elif defined(VELMAR_BATCH_NEON)
@@ -399,15 +575,33 @@ void ctansl_n_neon(std::size_t n, const velmar_complex *z, double *d)
     neon::ctansl_n(n, z, d);
 }
 
+void exp_n_neon(std::size_t n, const double *x, double *y)
+{
+    neon::exp_n(n, x, y);
+}
+
+void cosh_n_neon(std::size_t n, const double *x, double *y)
+{
+    neon::cosh_n(n, x, y);
+}
+
+void sinh_n_neon(std::size_t n, const double *x, double *y)
+{
+    neon::sinh_n(n, x, y);
+}
+
 const velmar_batch_path PATHS[] = {
-    {"neon", always, cchshl_n_neon, redupil_n_neon, ctansl_n_neon},
-    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar},
+    {"neon", always, cchshl_n_neon, redupil_n_neon, ctansl_n_neon,
+     exp_n_neon, cosh_n_neon, sinh_n_neon},
+    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar,
+     exp_n_scalar, cosh_n_scalar, sinh_n_scalar},
 };
 
 #else
 
 const velmar_batch_path PATHS[] = {
-    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar},
+    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar,
+     exp_n_scalar, cosh_n_scalar, sinh_n_scalar},
 };
 
 #endif
@@ -430,6 +624,7 @@ extern "C" {
 typedef void cchshl_n_fn(std::size_t, const double *, double *, double *);
 typedef void redupil_n_fn(std::size_t, const double *, double *);
 typedef void ctansl_n_fn(std::size_t, const velmar_complex *, double *);
+typedef void unary_n_fn(std::size_t, const double *, double *);
 
 // Resolvers run while the loader relocates: no sanitizer checks, and
 // __builtin_cpu_init (in has_avx2 and has_avx512) before the tests.
@@ -451,8 +646,32 @@ ctansl_n_fn *velmar_pick_ctansl_n(void)
     return has_avx512() ? ctansl_n_avx512 : has_avx2() ? ctansl_n_avx2 : ctansl_n_scalar;
 }
 
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+unary_n_fn *velmar_pick_exp_n(void)
+{
+    return has_avx512() ? exp_n_avx512 : has_avx2() ? exp_n_avx2 : exp_n_scalar;
+}
+
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+unary_n_fn *velmar_pick_cosh_n(void)
+{
+    return has_avx512() ? cosh_n_avx512 : has_avx2() ? cosh_n_avx2 : cosh_n_scalar;
+}
+
+__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
+unary_n_fn *velmar_pick_sinh_n(void)
+{
+    return has_avx512() ? sinh_n_avx512 : has_avx2() ? sinh_n_avx2 : sinh_n_scalar;
+}
+
 void velmar_cchshl_n(size_t n, const double *x, double *c, double *s)
     __attribute__((ifunc("velmar_pick_cchshl_n")));
+void velmar_exp_n(size_t n, const double *x, double *y)
+    __attribute__((ifunc("velmar_pick_exp_n")));
+void velmar_cosh_n(size_t n, const double *x, double *y)
+    __attribute__((ifunc("velmar_pick_cosh_n")));
+void velmar_sinh_n(size_t n, const double *x, double *y)
+    __attribute__((ifunc("velmar_pick_sinh_n")));
 void velmar_redupil_n(size_t n, const double *x, double *r)
     __attribute__((ifunc("velmar_pick_redupil_n")));
 void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d)
@@ -487,9 +706,32 @@ extern "C" void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d)
     PATHS[0].ctansl_n(n, z, d);
 }
 
+extern "C" void velmar_exp_n(size_t n, const double *x, double *y)
+{
+    PATHS[0].exp_n(n, x, y);
+}
+
+extern "C" void velmar_cosh_n(size_t n, const double *x, double *y)
+{
+    PATHS[0].cosh_n(n, x, y);
+}
+
+extern "C" void velmar_sinh_n(size_t n, const double *x, double *y)
+{
+    PATHS[0].sinh_n(n, x, y);
+}
+
 extern "C" const char *velmar_batch_build(void)
 {
     return PATHS[0].name;
 }
 
 #endif
+
+// The path of the batch exp, cosh and sinh: the batch kernels' own where
+// _expl, _coshl and _sinhl are the library's, else their loop of scalar
+// calls.
+extern "C" const char *velmar_batch_exp_build(void)
+{
+    return OWN_EXP ? velmar_batch_build() : "scalar";
+}

@@ -17,6 +17,9 @@ struct velmar_batch_path {
     void (*cchshl_n)(size_t n, const double *x, double *c, double *s);
     void (*redupil_n)(size_t n, const double *x, double *r);
     void (*ctansl_n)(size_t n, const velmar_complex *z, double *d);
+    void (*exp_n)(size_t n, const double *x, double *y);
+    void (*cosh_n)(size_t n, const double *x, double *y);
+    void (*sinh_n)(size_t n, const double *x, double *y);
 };
 
 /* All paths built into the library, widest first; *count gets their number. */

@@ -210,12 +210,12 @@ void ctansl_n(std::size_t n, const velmar_complex *z, double *d)
 }
 
 // _cchshl's exponential branch (0.5 < |x| and not 709.78 < x < +inf, or
-// x NaN) on CCHSHL_VECTORS vectors of V::W elements: _expl of each, then
-// ei = 0.5/e and the two fused steps in the lanes.  A vector with an
-// element of another branch goes through the scalar kernel element by
-// element.  The exponentials of several vectors are called in a row, so
-// that the divisions of one overlap with the calls of the next.
-constexpr int CCHSHL_VECTORS = 4;
+// x NaN) on CCHSHL_VECTORS vectors of V::W elements: e = _expl(x) of each
+// by the batch exp (exp_group, or exp_block a vector at a time: the same
+// bits), then ei = 0.5/e and the two fused steps in the lanes, each the
+// scalar kernel's operation in the current mode.  A vector with an element of another branch goes through
+// the scalar kernel element by element.
+constexpr int CCHSHL_VECTORS = EXP_VECTORS;
 
 // Whether every element of the vector at x takes the exponential branch.
 bool exponential_branch(const double *x)
@@ -238,10 +238,15 @@ void cchshl_n(std::size_t n, const double *x, double *c, double *s)
         bool general[CCHSHL_VECTORS];
         for (int j = 0; j < CCHSHL_VECTORS; ++j)
             general[j] = exponential_branch(xs + j * V::W);
+        bool all = true;
         for (int j = 0; j < CCHSHL_VECTORS; ++j)
-            if (general[j])
-                for (int k = j * V::W; k < (j + 1) * V::W; ++k)
-                    es[k] = _expl(xs[k]);
+            all = all && general[j];
+        if (all)
+            exp_group(xs, es);
+        else
+            for (int j = 0; j < CCHSHL_VECTORS; ++j)
+                if (general[j])
+                    exp_block(xs + j * V::W, es + j * V::W);
         for (int j = 0; j < CCHSHL_VECTORS; ++j) {
             std::size_t at = i + j * V::W;
             if (!general[j]) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // velmar_paths: which build of each part of the library the loader bound
 // in this process, as one line, e.g.
-//   "batch: avx512, kernels: fma, exp/cosh/sinh: fma".
+//   "batch: avx512, kernels: fma, exp/cosh/sinh: fma, batch exp/cosh/sinh: avx512".
 // Each part is asked the same question its resolver answered (the pointer
 // the resolver returns, compared with the builds it may return), so the
 // line names what runs, not what the processor could run.
@@ -32,6 +32,7 @@ const Part PARTS[] = {
     {"batch", velmar_batch_build},
     {"kernels", velmar_kernels_build},
     {"exp/cosh/sinh", velmar_exp_build},
+    {"batch exp/cosh/sinh", velmar_batch_exp_build},
 };
 
 // Appends text to the line of LINE_SIZE bytes at line, which holds *used

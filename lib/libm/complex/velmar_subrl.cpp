@@ -10,7 +10,12 @@
 // a compiler picks for it.
 
 #include "velmar_subrl.h"
+#include "velmar_subrl_constants.h"
 
+#include "../platform/velmar_exp_core.h"
+#if defined(VELMAR_OWN_EXP)
+#include "../platform/velmar_exp_fast.h"
+#endif
 #include "../platform/velmar_platform.h"
 
 #include <cfloat>
@@ -32,39 +37,6 @@ static constexpr double EXP_MAX_ARG = 0x1.62e42fefa39efp+9;  // 709.782712893384
 
 // Largest x whose hyperbolic cosine is finite.
 static constexpr double COSH_MAX_ARG = 0x1.633ce8fb9f87dp+9;  // 710.4758600739439
-
-// pi in three pieces for the reduction.  DP1 is the double nearest pi; the
-// sum DP1 + DP2 + DP3 falls short of pi by about 1.2229800505636490e-16.
-static constexpr double DP1 = 0x1.921fb54442d18p+1;     // 3.141592653589793
-static constexpr double DP2 = 0x1.898cc51701b84p-63;    // 1.6667485837041758e-19
-static constexpr double DP3 = 0x1.48127044533e6p-129;   // 1.883041077660785e-39
-
-// A term is negligible once its quotient by the sum is at most this.
-static constexpr double SERIES_EPS = 0x1.df1e193d51e95p-127;  // 1.1e-38
-
-// SERIES_EPS less and more a relative 2^-48, rounded outwards, and the
-// least sum whose products by them are still normal numbers.
-static constexpr double SERIES_EPS_BELOW = 0x1.df1e193d51e77p-127;  // 1.0999999999999961e-38
-static constexpr double SERIES_EPS_ABOVE = 0x1.df1e193d51eb3p-127;  // 1.100000000000004e-38
-static constexpr double SERIES_MIN_SUM = 0x1p-894;                  // 7.571533991467358e-270
-
-// 172! is the first factorial beyond binary64: pass 43 reaches it.
-static constexpr int MAX_PASSES = 43;
-
-// Above this |Im z| the powers of Y = (2 Im z)^2 overflow before the
-// series ends.  A running product of k factors is within a factor
-// (1 +- 2^-52)^k of the exact power in any rounding mode, far inside the
-// margins here.  For 2|Im z| <= 66, Y^84 <= 66^168 = 2^1015.4 is finite:
-// only Y^85 and Y^86 of pass 43 can overflow.  Above it Y^85 >= 66^170 =
-// 2^1027.6 overflows in every rounding mode, and no term up to k = 85 is
-// negligible there (the 85th is still above 1e-27 of the sum), so the
-// series always meets that overflow and ends in the fallback.
-static constexpr double SERIES_MAX_IM = 0x1.08p+5;  // 33
-
-// The reduced real part r of the series satisfies |r| <= pi/2 and a little
-// for every real part that is not huge; below this bound on r^2 no power of
-// r^2 up to the 86th can overflow.
-static constexpr double REDUCED_SQ_MAX = 0x1p+2;  // 4
 
 // DBL_MAX / 2^512 and half its ulp, for the value of an overflow.
 static constexpr double SCALED_DBL_MAX = 0x1.fffffffffffffp+511;  // 1.3407807929942596e154
@@ -131,12 +103,32 @@ static inline double quiet_product(double p, double y)
     return overflow_value();
 }
 
+// e = _expl(x) and ei = 0.5/e: with the library's own exponential, from
+// it directly (velmar_exp_core.h), in the build of the caller.
+template <bool FMA>
+static inline void exp_and_half_recip(double x, double &e, double &ei)
+{
+#if defined(VELMAR_OWN_EXP) && defined(VELMAR_FMA_DISPATCH)
+    velmar_exp_pair p = FMA ? velmar_exp_half_recip_fma(x) : velmar_exp_half_recip_generic(x);
+    e = p.e;
+    ei = p.ei;
+#elif defined(VELMAR_OWN_EXP)
+    velmar_exp_pair p = velmar_exp_half_recip(x);
+    e = p.e;
+    ei = p.ei;
+#else
+    e = _expl(x);
+    ei = 0.5 / e;
+#endif
+}
+
 // cosh x and sinh x.  For |x| <= 0.5 the platform's cosh and sinh; above,
 // one exponential e and ei = 0.5/e give (e^x -+ e^-x)/2 as fma(e, 0.5, -+ei),
 // sinh stored first.  Beyond 709.78 e^x overflows while cosh and sinh do
 // not until 710.4759: there both are (h*0.5)*h with h = e^(x/2).  A NaN
 // fails the first test and goes through the exponential.
-static inline void cchshl(double x, double *c, double *s)
+template <bool FMA>
+__attribute__((noinline)) static void cchshl_cases(double x, double *c, double *s)
 {
     if (abs_at_most(x, 0.5)) {
         *c = _coshl(x);
@@ -147,11 +139,31 @@ static inline void cchshl(double x, double *c, double *s)
         *s = e;
         *c = e;
     } else {
-        double e = _expl(x);
-        double ei = 0.5 / e;
+        double e, ei;
+        exp_and_half_recip<FMA>(x, e, ei);
         *s = std::fma(e, 0.5, -ei);
         *c = std::fma(e, 0.5, ei);
     }
+}
+
+// The same, with the fast path of our own exponential inlined first for
+// 0.5 < |x| <= 708.25 (velmar_exp_fast.h): the same e, the same steps.
+template <bool FMA>
+static inline void cchshl(double x, double *c, double *s)
+{
+#if defined(VELMAR_OWN_EXP)
+    static constexpr std::uint64_t HALF_BITS = 0x3fe0000000000000u;  // 0.5
+    double e;
+    if (velmar_exp_fast::abs_bits(x) - (HALF_BITS + 1) <=
+            velmar_exp_fast::FAST_MAX_BITS - (HALF_BITS + 1) &&
+        velmar_exp_fast::exp_fast<FMA>(x, e)) {
+        double ei = 0.5 / e;
+        *s = std::fma(e, 0.5, -ei);
+        *c = std::fma(e, 0.5, ei);
+        return;
+    }
+#endif
+    cchshl_cases<FMA>(x, c, s);
 }
 
 // x - t*pi with t = x/DP1 rounded by adding 0.5 (to +-0 and positive
@@ -310,7 +322,12 @@ static inline double ctansl(velmar_complex z)
 // The three kernels built for processors with fused multiply-add.
 __attribute__((target("fma"), flatten)) static void cchshl_fma(double x, double *c, double *s)
 {
-    cchshl(x, c, s);
+    cchshl<true>(x, c, s);
+}
+
+static void cchshl_generic(double x, double *c, double *s)
+{
+    cchshl<false>(x, c, s);
 }
 
 __attribute__((target("fma"), flatten)) static double redupil_fma(double x)
@@ -336,7 +353,7 @@ __attribute__((visibility("hidden"), no_sanitize("address", "thread")))
 cchshl_fn *velmar_pick_cchshl(void)
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? cchshl_fma : cchshl;
+    return __builtin_cpu_supports("fma") ? cchshl_fma : cchshl_generic;
 }
 
 __attribute__((visibility("hidden"), no_sanitize("address", "thread")))
@@ -370,7 +387,7 @@ const char *velmar_kernels_build(void)
 // The kernels in the generic build alone.
 extern "C" void _cchshl(double x, double *c, double *s)
 {
-    cchshl(x, c, s);
+    cchshl<false>(x, c, s);
 }
 
 extern "C" double _redupil(double x)

@@ -135,10 +135,31 @@ VELMAR_API void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d);
  *                  multiply-add instruction) or generic;
  *   exp/cosh/sinh  _expl, _coshl, _sinhl: fma or generic (our own), libc
  *                  (forwards to the C library) or platform (the platform's).
+ *   batch exp/cosh/sinh  velmar_exp_n, velmar_cosh_n, velmar_sinh_n: the
+ *                  batch path's name, or scalar where _expl, _coshl and
+ *                  _sinhl are not the library's own.
  * Every build gives the same bits; the line tells only which code runs.
  * More parts may be added to the end.  The string is static; never free it.
  */
 VELMAR_API const char *velmar_paths(void);
+
+/*
+ * e^x, cosh x and sinh x over arrays: y[i] bit for bit _expl(x[i])
+ * (_coshl, _sinhl) in every rounding mode, with the same aliasing (y == x
+ * allowed, no other overlap), n = 0, state and path choice as the batch
+ * kernels above.  Each vector of elements runs the fast path of the scalar
+ * function with its rounding test, made in the current mode, on all its
+ * lanes at once; the elements that fail the test, and the rare ones (NaN,
+ * infinities, |x| above 708.25, and below 2^-12 for e^x, 2^-26 for cosh
+ * and sinh), go to the scalar function.  A call raises exactly the flags
+ * its n scalar calls would raise, and sets errno to ERANGE only where one
+ * of them would.  Where _expl, _coshl and _sinhl are not the library's own
+ * (a platform that has them, or the C library's forwards) these are loops
+ * of scalar calls.
+ */
+VELMAR_API void velmar_exp_n(size_t n, const double *x, double *y);
+VELMAR_API void velmar_cosh_n(size_t n, const double *x, double *y);
+VELMAR_API void velmar_sinh_n(size_t n, const double *x, double *y);
 
 #ifdef __cplusplus
 }

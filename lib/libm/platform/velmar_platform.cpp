@@ -31,6 +31,8 @@
 #include "velmar_platform.h"
 #include "../complex/velmar_build_names.h"
 
+#include "velmar_exp_core.h"
+#include "velmar_exp_fast.h"
 #include "velmar_exp_tables.h"
 
 #include <cerrno>
@@ -45,6 +47,9 @@ static_assert(std::numeric_limits<double>::is_iec559 &&
               "double must be IEEE 754 binary64");
 static_assert(FLT_EVAL_METHOD == 0,
               "expressions must be evaluated in their own type (no x87)");
+
+using namespace velmar_exp_tables;
+using namespace velmar_exp_fast;
 
 namespace {
 
@@ -70,6 +75,19 @@ static constexpr double HYP_ONE_SIDED = 0x1.7p+5;  // 46
 // Beyond HYP_FAST_ONE_SIDED, e^-2|x| < 2^-115 adds nothing the fast path
 // can see.
 static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
+
+// Error bounds of the short fast paths, at the unit scale of their results
+// (see the functions below; each is proved by the script its comment names).
+static constexpr double EPS_FAST_HYP = 0x1.6a09e667f3bcdp-61;  // 6.133173666733497e-19 (2^-60.5)
+static constexpr double EPS_COSH_POLY = 0x1p-66;  // 1.3552527156068805e-20
+static constexpr double EPS_SINH_POLY = 0x1p-64;  // 5.4210108624275222e-20 (relative)
+
+// The short fast paths serve 2^-12 <= |x| <= 708.25 (e^x), 0.125 <= |x| <=
+// 708.25 (cosh x) and 0.25 <= |x| <= 708.25 (sinh x), tested on the bits of
+// |x|; below, cosh x and sinh x take their own polynomials.
+static constexpr std::uint64_t FAST_COSH_MIN_BITS = 0x3fc0000000000000u;  // 0.125
+static constexpr std::uint64_t FAST_SINH_MIN_BITS = 0x3fd0000000000000u;  // 0.25
+static constexpr std::uint64_t HYP_TINY_BITS = 0x3e50000000000000u;  // 2^-26
 
 // ---- Double-double pieces ------------------------------------------------
 
@@ -110,16 +128,6 @@ void raise_underflow()
     errno = ERANGE;
 }
 
-// The rounding test: the double both ends of [h + l - err, h + l + err]
-// round to in the current mode, or false.
-inline bool round_test(double h, double l, double err, double &y)
-{
-    double up = h + (l + err);
-    double down = h + (l - err);
-    y = up;
-    return up == down;
-}
-
 // The same for h + m + l, where m is ready before l: the padding goes
 // into m, so that l, the last to be ready, meets it in one addition.
 inline bool round_test3(double h, double m, double l, double err, double &y)
@@ -128,39 +136,6 @@ inline bool round_test3(double h, double m, double l, double err, double &y)
     double down = h + ((m - err) + l);
     y = up;
     return up == down;
-}
-
-// The upper 26 bits of a's significand (the rest cleared by masking, in
-// any rounding mode), a - hi26(a) has at most 27.
-inline double hi26(double a)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &a, sizeof u);
-    u &= ~((std::uint64_t(1) << 27) - 1);
-    std::memcpy(&a, &u, sizeof a);
-    return a;
-}
-
-// a*b = p + e: e exactly by fma, or by Dekker's product on the halves,
-// whose partial products are exact but for the last (27 x 27 bits, within
-// 2^-105 |ab|) and whose sums err by at most 2^-104 |ab| in any mode.
-template <bool FMA>
-inline __attribute__((always_inline)) void two_prod(double a, double b, double &p, double &e)
-{
-    p = a * b;
-    if (FMA) {
-        e = std::fma(a, b, -p);
-    } else {
-        double a1 = hi26(a), a2 = a - a1, b1 = hi26(b), b2 = b - b1;
-        e = (((a1 * b1 - p) + a1 * b2) + a2 * b1) + a2 * b2;
-    }
-}
-
-// a*b + c rounded once (fma), or twice.
-template <bool FMA>
-inline __attribute__((always_inline)) double mul_add(double a, double b, double c)
-{
-    return FMA ? std::fma(a, b, c) : a * b + c;
 }
 
 // x = k*L + r, L = ln2/1024, k the integer nearest x*INV_L (roundeven
@@ -250,6 +225,125 @@ inline __attribute__((always_inline)) void table_times(std::int64_t k, double s,
     h = th + a;
     double rest = ((th - h) + a) + (ae + (tl * s + tl));
     l = th * q + rest;
+}
+
+// th (1 + s) + tl (1 + s) + th q as h + l: h = th + th s rounded once, the
+// error of h by fma(th, s, th - h) (th - h exact by Sterbenz, |s| <
+// 2^-12.4) or by Dekker's product and a fast two-sum, tl s rounded once,
+// th q last, so that q, the last to be ready, meets the rest in one fma.
+template <bool FMA>
+inline __attribute__((always_inline)) void times_one_plus(double th, double tl, double s, double q,
+                                                          double &h, double &l)
+{
+    if (FMA) {
+        h = std::fma(th, s, th);
+        double rest = std::fma(th, s, th - h) + std::fma(tl, s, tl);
+        l = std::fma(th, q, rest);
+        return;
+    }
+    double a, ae;
+    two_prod<false>(th, s, a, ae);
+    h = th + a;
+    double rest = (((th - h) + a) + ae) + (tl * s + tl);
+    l = th * q + rest;
+}
+
+// cosh x (odd = false) or sinh x (odd = true) for 0.125 (cosh) or 0.25
+// (sinh) <= |x| <= 708.25, or false where the rounding test cannot
+// decide.  a = |x| = k L12 + s + c: e^a = 2^E X, X = T e^s e^c, as for
+// exp, and e^-a = 2^E Y, Y = 2^(E2 - E) U e^-s e^-c with U = 2^(-k/4096 -
+// E2) from the same tables at the negated index (vh + vl, the factor
+// exact); Y is left out (0) beyond 40, where e^-2a < 2^-115.  e^s and e^-s
+// share the even and odd parts of the polynomial, e^+-s = 1 +- po + ev, po
+// = s + s^3 C3, ev = s^2 (C2 + s^2 C4) (proofs/exp_fast_poly.sollya).  So
+// X +- Y = (th +- vh) + (th +- vh) ev + (th -+ vh) po + (th c + tl)(1 + s)
+// +- (-vh c + vl)(1 - s): the leading sum by a fast two-sum (vh <= 0.78
+// th, as e^-2a <= e^-0.25), the other by one rounding, the rest in l.
+// Within EPS_FAST_HYP = 2^-60.5 of X +- Y absolutely, the rounding of l +-
+// EPS_FAST_HYP included (proofs/hyp_fast.gappa).  The result is y
+// 2^(E-1), exact.
+template <bool FMA>
+inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &y)
+{
+    double a = std::fabs(x);
+    FastReduced r = fast_reduce<FMA>(a);
+    double th, tl, uh, ul;
+    int E, E2;
+    table_product<FMA>(r.k, r.kbits, th, tl, E);
+    table_product<FMA>(-r.k, -r.kbits, uh, ul, E2);
+    // The factor 2^(E2 - E), or 0 beyond HYP_FAST_ONE_SIDED, chosen on its
+    // bits, so that no product with an unused factor is formed.
+    std::uint64_t fbits = a <= HYP_FAST_ONE_SIDED ? static_cast<std::uint64_t>(E2 - E + 1023) << 52 : 0;
+    double f;
+    std::memcpy(&f, &fbits, sizeof f);
+    double vh = uh * f, vl = ul * f;
+    double s = r.s, c = r.c;
+    double z = s * s;
+    double po = mul_add<FMA>(z * s, C3, s);
+    double ev = z * mul_add<FMA>(z, C4, C2);
+    double ux = mul_add<FMA>(th, c, tl);
+    double uy = mul_add<FMA>(-vh, c, vl);
+    double sh, l;
+    if (odd) {
+        sh = th - vh;
+        double rest = ((th - sh) - vh) + mul_add<FMA>(ux + uy, s, ux - uy);
+        l = mul_add<FMA>(th + vh, po, mul_add<FMA>(sh, ev, rest));
+        if (std::signbit(x)) {
+            sh = -sh;
+            l = -l;
+        }
+    } else {
+        sh = th + vh;
+        double rest = ((th - sh) + vh) + mul_add<FMA>(ux - uy, s, ux + uy);
+        l = mul_add<FMA>(th - vh, po, mul_add<FMA>(sh, ev, rest));
+    }
+    if (!round_test(sh, l, EPS_FAST_HYP, y))
+        return false;
+    y *= 0.5 * scale_of(r.kbits);
+    return true;
+}
+
+// cosh x for 2^-26 <= |x| < 0.125, or false where the rounding test cannot
+// decide: 1 + z/2 + z^2 P(z) with x^2 = z + ze exactly (fma or Dekker) and
+// P the Taylor polynomial C4 + z C6 + ... + z^4 C12 (the rest below
+// 2^-78, proofs/cosh_poly.sollya).  h = 1 + z/2 and its rounding error e
+// (exact), l = e + (z^2 P + ze/2): within 2^-66 of cosh x with the
+// rounding of l +- EPS_COSH_POLY (proofs/cosh_poly.gappa).
+template <bool FMA>
+inline __attribute__((always_inline)) bool cosh_poly(double x, double &y)
+{
+    double z, ze;
+    two_prod<FMA>(x, x, z, ze);
+    double P = mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, C12, C10), C8), C6),
+                            C4);
+    double hz = 0.5 * z;
+    double h = 1.0 + hz;
+    double e = (1.0 - h) + hz;
+    double l = e + mul_add<FMA>(z * z, P, 0.5 * ze);
+    return round_test(h, l, EPS_COSH_POLY, y);
+}
+
+// sinh x for 2^-26 <= |x| < 0.25, or false where the rounding test cannot
+// decide: x + x c, c = z C3 + z^2 P(z), z = x^2, P = C5 + z C7 + ... + z^5
+// C15 (the rest below 2^-80 relative, proofs/sinh_poly.sollya).  x^2 = z
+// + ze and z C3 = ch + che exactly (fma or Dekker), the low part cl of c
+// (with C3_LO, the rest of 1/6) rounded in double, x ch = xh + xe, h = x
+// + xh by a fast two-sum: within 2^-64 |x| of sinh x with the rounding of
+// l +- the bound (proofs/sinh_poly.gappa).
+template <bool FMA>
+inline __attribute__((always_inline)) bool sinh_poly(double x, double &y)
+{
+    double z, ze, ch, che, xh, xe;
+    two_prod<FMA>(x, x, z, ze);
+    two_prod<FMA>(z, C3, ch, che);
+    double P = mul_add<FMA>(
+        z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, C15, C13), C11), C9), C7),
+        C5);
+    double cl = mul_add<FMA>(z * z, P, che + mul_add<FMA>(ze, C3, z * C3_LO));
+    two_prod<FMA>(x, ch, xh, xe);
+    double h = x + xh;
+    double l = ((x - h) + xh) + mul_add<FMA>(x, cl, xe);
+    return round_test(h, l, std::fabs(x) * EPS_SINH_POLY, y);
 }
 
 // ---- 128-bit fixed point -----------------------------------------------
@@ -452,10 +546,13 @@ double round_fixed(U128 m, int e, bool neg)
 #if defined(VELMAR_COUNT_ACCURATE)
 }  // namespace
 thread_local unsigned long velmar_accurate_calls = 0;
+thread_local unsigned long velmar_middle_calls = 0;
 namespace {
 #define VELMAR_COUNT() (++velmar_accurate_calls)
+#define VELMAR_COUNT_MIDDLE() (++velmar_middle_calls)
 #else
 #define VELMAR_COUNT() ((void)0)
+#define VELMAR_COUNT_MIDDLE() ((void)0)
 #endif
 
 __attribute__((noinline)) double exp_accurate(double x)
@@ -559,26 +656,41 @@ double exp_tiny(double x)
     return big + rh;
 }
 
-// e^x.  Fast path: x = (1024 E + j) L + r, e^x = 2^E T_j e^r with T_j =
+// e^x, the middle path.  x = (1024 E + j) L + r, e^x = 2^E T_j e^r with T_j =
 // 2^(j/1024) and e^r as above; the error is below 2^-74.4 + 2^-77.9 +
 // 2^-100 < 2^-74.2 of T_j, at most 2^-73.2 absolute for T_j e^r < 2:
 // EPS_EXP allows 2^-70.  The result is normal for x > EXP_NORMAL_ARG; below, and
 // where the test fails, the accurate path.
 template <bool FMA>
+inline __attribute__((always_inline)) double exp_middle(double x)
+{
+    Reduced r = reduce<FMA>(x);
+    double h, l, y;
+    int E;
+    table_times<FMA>(r.k, r.s, poly<FMA>(r.s, r.rl), h, l, E);
+    if (round_test(h, l, EPS_EXP, y))
+        return scale(y, E);
+    return exp_accurate(x);
+}
+
+// e^x: the short fast path (exp_fast) for 2^-12 <= |x| <= 708.25, where it
+// fails the middle one (exp_middle), then the accurate one; the special
+// cases and the rest of the range as below.
+template <bool FMA>
 inline __attribute__((always_inline)) double exp_impl(double x)
 {
+    if (abs_bits(x) - FAST_EXP_MIN_BITS <= FAST_MAX_BITS - FAST_EXP_MIN_BITS) {
+        double y;
+        if (__builtin_expect(exp_fast<FMA>(x, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+        return exp_middle<FMA>(x);
+    }
     if (x != x)
         return x + x;
     double a = std::fabs(x);
-    if (a >= HYP_TINY && x <= EXP_MAX_ARG && x >= EXP_NORMAL_ARG) {
-        Reduced r = reduce<FMA>(x);
-        double h, l, y;
-        int E;
-        table_times<FMA>(r.k, r.s, poly<FMA>(r.s, r.rl), h, l, E);
-        if (round_test(h, l, EPS_EXP, y))
-            return scale(y, E);
-        return exp_accurate(x);
-    }
+    if (a >= HYP_TINY && x <= EXP_MAX_ARG && x >= EXP_NORMAL_ARG)
+        return exp_middle<FMA>(x);
     if (a < EXP_TINY)
         return 1.0 + x;
     if (a < HYP_TINY)
@@ -646,7 +758,7 @@ inline __attribute__((always_inline)) void recip(double h, double l, int E, doub
 // + ... to x^10 (the rest below 2^-92), with x^2/6 as a double-double: the
 // error is below 2^-78 of x, EPS_SINH_SMALL allows 2^-74.
 template <bool FMA>
-inline __attribute__((always_inline)) double hyp_fast(double x, bool odd)
+inline __attribute__((always_inline)) double hyp_middle(double x, bool odd)
 {
     double a = std::fabs(x);
     double h, l, y;
@@ -715,7 +827,17 @@ inline __attribute__((always_inline)) double cosh_impl(double x)
     }
     if (a > COSH_MAX_ARG)
         return a == INFINITY ? a : overflow(1.0);
-    return hyp_fast<FMA>(x, false);
+    double y;
+    if (abs_bits(a) < FAST_COSH_MIN_BITS) {
+        if (__builtin_expect(cosh_poly<FMA>(x, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+    } else if (abs_bits(a) <= FAST_MAX_BITS) {
+        if (__builtin_expect(hyp_fast<FMA>(x, false, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+    }
+    return hyp_middle<FMA>(x, false);
 }
 
 // sinh x: x + x^3/6 below HYP_TINY, rounded from x + x 2^-60, which lies on
@@ -741,10 +863,40 @@ inline __attribute__((always_inline)) double sinh_impl(double x)
     }
     if (a > SINH_MAX_ARG)
         return a == INFINITY ? x : overflow(x);
-    return hyp_fast<FMA>(x, true);
+    double y;
+    if (abs_bits(a) < FAST_SINH_MIN_BITS) {
+        if (__builtin_expect(sinh_poly<FMA>(x, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+    } else if (abs_bits(a) <= FAST_MAX_BITS) {
+        if (__builtin_expect(hyp_fast<FMA>(x, true, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+    }
+    return hyp_middle<FMA>(x, true);
+}
+
+// e^x and 0.5 / e^x for _cchshl (velmar_exp_core.h).
+template <bool FMA>
+inline __attribute__((always_inline)) velmar_exp_pair exp_half_recip(double x)
+{
+    double e = exp_impl<FMA>(x);
+    return {e, 0.5 / e};
 }
 
 }  // namespace
+
+#if defined(VELMAR_FMA_DISPATCH)
+__attribute__((target("fma"))) velmar_exp_pair velmar_exp_half_recip_fma(double x)
+{
+    return exp_half_recip<true>(x);
+}
+velmar_exp_pair velmar_exp_half_recip_generic(double x) { return exp_half_recip<false>(x); }
+#elif defined(FP_FAST_FMA)
+velmar_exp_pair velmar_exp_half_recip(double x) { return exp_half_recip<true>(x); }
+#else
+velmar_exp_pair velmar_exp_half_recip(double x) { return exp_half_recip<false>(x); }
+#endif
 
 // They stand in for the platform's own functions, so the shared library
 // exports them beside the kernels.  With VELMAR_FMA_DISPATCH the fast
