@@ -10,7 +10,7 @@
 
 #include "double_bits.h"
 #include "rounding_modes.h"
-#include "velmar_batch_paths.h"
+#include "batch_paths_to_test.h"
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
@@ -36,21 +36,10 @@ using velmar_bits::same;
 using velmar_modes::Mode;
 const auto &MODES = velmar_modes::ALL;
 
-// The paths to test: the entry points, and each path the processor runs.
+// The entry points and every path this processor runs.
 std::vector<velmar_batch_path> paths()
 {
-    std::vector<velmar_batch_path> v = {
-        {"entry points", nullptr, velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n,
-         velmar_exp_n, velmar_cosh_n, velmar_sinh_n}};
-    std::size_t n;
-    const velmar_batch_path *p = velmar_batch_paths(&n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (p[i].available())
-            v.push_back(p[i]);
-        else
-            std::printf("path %s: not run, this processor lacks it\n", p[i].name);
-    }
-    return v;
+    return batch_paths_to_test();
 }
 
 const double INF = INFINITY;

@@ -11,7 +11,7 @@
 #include "double_bits.h"
 #include "rounding_modes.h"
 #include "splitmix64.h"
-#include "velmar_batch_paths.h"
+#include "../batch_paths_to_test.h"
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
@@ -545,21 +545,12 @@ TEST(Golden, Ctansl)
 
 const auto &MODES = velmar_modes::ALL;
 
-// The entry points and every vector path the processor runs.  The loop of
-// scalar calls is left to batch_test: over the corpus it would only
-// repeat the scalar kernels, at the price of a minute and more under an
-// emulator.
+// The entry points and every path this processor runs but the loop of scalar
+// calls, which over the corpus would only repeat the scalar kernels, at the
+// price of a minute and more under an emulator: batch_test runs it.
 std::vector<velmar_batch_path> batch_paths()
 {
-    std::vector<velmar_batch_path> v = {
-        {"entry points", nullptr, velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n,
-         velmar_exp_n, velmar_cosh_n, velmar_sinh_n}};
-    std::size_t n;
-    const velmar_batch_path *p = velmar_batch_paths(&n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i].available() && std::string(p[i].name) != "scalar")
-            v.push_back(p[i]);
-    return v;
+    return batch_paths_to_test(false);
 }
 
 // The first element where got and want differ, or n.
