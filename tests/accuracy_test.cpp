@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The kernels' accuracy against MPFR, region by region, against the table
-// of bounds in accuracy_bounds.csv (written by `velmar accuracy --bounds`):
-// every row within its bound under a random draw and a targeted search of
-// another seed, the table the same as the rows measured and as the README's
-// rows, and the regions tiling every kernel's domain.
+// of bounds in accuracy_bounds.csv (the proven bounds of velmar-proofs and
+// the largest errors of `velmar accuracy --bounds`): every row within its
+// proven bound under a random draw and a targeted search of another seed,
+// the table the same as the rows measured and as the docs' rows, and the
+// regions tiling every kernel's domain.
 
 #include "accuracy.h"
 #include "measure.h"
@@ -131,13 +132,15 @@ TEST_P(AccuracyBound, HoldsUnderRandomAndTargetedSearch)
     const Row &row = *GetParam();
     const Bound *b = velmar_accuracy::bound_for(row, bounds());
     ASSERT_NE(b, nullptr) << row.id << " has no line in the table of bounds";
-    if (std::isinf(b->ulp)) {
+    ASSERT_FALSE(std::isnan(b->proven)) << row.id << ": no proven bound; run make bounds";
+    if (std::isinf(b->proven)) {
         EXPECT_NE(row.unbounded, nullptr) << row.id << ": a bounded row needs a finite bound";
         return;
     }
+    EXPECT_EQ(row.unbounded, nullptr) << row.id << ": " << row.unbounded;
     velmar_accuracy::Result r = velmar_accuracy::measure(row, SAMPLES, SEED);
-    EXPECT_LE(r.max_ulps, bound_for_platform(row, b->ulp)) << row.id << ": worst at " << std::hexfloat << r.worst.re
-                                  << " + " << r.worst.im << "i";
+    EXPECT_LE(r.max_ulps, bound_for_platform(row, b->proven))
+        << row.id << ": worst at " << std::hexfloat << r.worst.re << " + " << r.worst.im << "i";
 }
 
 std::string test_name(const ::testing::TestParamInfo<const Row *> &info)
@@ -160,12 +163,25 @@ TEST(AccuracyBounds, TableHasOneLinePerRowInOrder)
         EXPECT_EQ(velmar_accuracy::bound_for(rows[k], bounds()), &bounds()[k]) << rows[k].id;
 }
 
-// The README's table, between its two marker lines, is the table of
-// bounds as --bounds-markdown writes it.
-TEST(AccuracyBounds, ReadmeRowsMatchTheTable)
+// The largest errors the search found for the table lie below the proven
+// bounds.
+TEST(AccuracyBounds, SearchedMaximaLieBelowTheProvenBounds)
 {
-    std::istringstream in(read_file(VELMAR_README));
-    std::vector<std::string> readme;
+    for (const Bound &b : bounds()) {
+        if (std::isfinite(b.proven))
+            EXPECT_LE(b.searched, b.proven)
+                << b.kernel << " " << b.quantity << " " << b.against << " " << b.lo;
+    }
+}
+
+// The docs' table (docs/accuracy.md, or the README where that file is not
+// there), between its two marker lines, is the table of bounds as
+// --bounds-markdown writes it.
+TEST(AccuracyBounds, DocRowsMatchTheTable)
+{
+    std::ifstream doc(VELMAR_ACCURACY_DOC);
+    std::istringstream in(read_file(doc ? VELMAR_ACCURACY_DOC : VELMAR_README));
+    std::vector<std::string> rows;
     std::string line;
     bool inside = false;
     while (std::getline(in, line)) {
@@ -174,12 +190,12 @@ TEST(AccuracyBounds, ReadmeRowsMatchTheTable)
             continue;
         }
         if (inside)
-            readme.push_back(line);
+            rows.push_back(line);
     }
     std::vector<std::string> want = velmar_accuracy::markdown_rows(bounds());
-    ASSERT_EQ(readme.size(), want.size()) << "regenerate with scripts/accuracy-bounds";
+    ASSERT_EQ(rows.size(), want.size()) << "regenerate with scripts/accuracy-bounds";
     for (std::size_t k = 0; k < want.size(); ++k)
-        EXPECT_EQ(readme[k], want[k]);
+        EXPECT_EQ(rows[k], want[k]);
 }
 
 // Every finite argument lies in exactly one region of its kernel: the
@@ -248,9 +264,9 @@ TEST(AccuracyFigures, TanPoleGivesTheSquareOfTheShortfall)
 }
 
 // The identity 2 (sinh^2 y + cos^2 x | sin^2 x) with the C library's
-// functions, which the README sets beside the kernel: within a few ulps of
-// the true denominator everywhere (4.2 with glibc; 8 leaves room for other
-// C libraries).
+// functions, which the docs set beside the kernel: within a few ulps of
+// the true denominator everywhere (4.30 the largest found with glibc, at
+// re1e3.im34; 8 leaves room for other C libraries).
 TEST(AccuracyFigures, IdentityStaysWithinAFewUlps)
 {
     for (const Row &row : velmar_accuracy::rows()) {
