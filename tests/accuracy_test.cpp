@@ -8,14 +8,18 @@
 
 #include "accuracy.h"
 #include "measure.h"
+#include "report.h"
 #include "velmar_oracle.h"
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -168,9 +172,10 @@ TEST(AccuracyBounds, TableHasOneLinePerRowInOrder)
 TEST(AccuracyBounds, SearchedMaximaLieBelowTheProvenBounds)
 {
     for (const Bound &b : bounds()) {
-        if (std::isfinite(b.proven))
+        if (std::isfinite(b.proven)) {
             EXPECT_LE(b.searched, b.proven)
                 << b.kernel << " " << b.quantity << " " << b.against << " " << b.lo;
+        }
     }
 }
 
@@ -196,6 +201,47 @@ TEST(AccuracyBounds, DocRowsMatchTheTable)
     ASSERT_EQ(rows.size(), want.size()) << "regenerate with scripts/accuracy-bounds";
     for (std::size_t k = 0; k < want.size(); ++k)
         EXPECT_EQ(rows[k], want[k]);
+}
+
+// The table on the terminal fits in 100 columns, and the CSV of the rows
+// spells a missing value as the table does, "-", never "nan".
+TEST(AccuracyReport, TableFitsAndCsvSpellsMissingValuesAsTheTable)
+{
+    // Every row with the widest values the table shows, and with missing
+    // ones.
+    std::vector<velmar_accuracy::Result> results;
+    for (const Row &row : velmar_accuracy::rows()) {
+        velmar_accuracy::Result r;
+        r.row = &row;
+        r.count = 100000;
+        r.random_max = 9.4e19;
+        r.max_ulps = 1.2e22;
+        r.mean_ulps = 7.3e5;
+        r.direct_max = row.id.size() % 2 ? NAN : 1.3e7;
+        r.identity_max = std::strcmp(row.against, "true") ? NAN : 3.47;
+        r.max_abs = std::strcmp(row.quantity, "reduced") ? NAN : 6.99e291;
+        r.worst = {-2.2001037486871422e+292, -9.967867300324741e+307};
+        results.push_back(r);
+    }
+    ::testing::internal::CaptureStdout();
+    velmar_accuracy::print_table(results, 20, SEED);
+    std::istringstream table(::testing::internal::GetCapturedStdout());
+    std::string line;
+    while (std::getline(table, line))
+        EXPECT_LE(line.size(), 100u) << line;
+    std::FILE *f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    int fd = dup(fileno(f));
+    ASSERT_TRUE(velmar_accuracy::write_csv(f, results));
+    std::FILE *in = fdopen(fd, "r");
+    ASSERT_NE(in, nullptr);
+    std::rewind(in);
+    std::string csv;
+    for (int c; (c = std::fgetc(in)) != EOF;)
+        csv += static_cast<char>(c);
+    std::fclose(in);
+    EXPECT_EQ(csv.find("nan"), std::string::npos);
+    EXPECT_NE(csv.find(",-,"), std::string::npos);
 }
 
 // Every finite argument lies in exactly one region of its kernel: the
@@ -252,6 +298,78 @@ TEST(AccuracyFigures, ReductionIsHighForPositiveMultiples)
     EXPECT_NEAR(e.ulps(_redupil(1e6)), 7.0e5, 0.05e5);
 }
 
+// The bounds the header quotes are the proven bounds of the table.
+TEST(AccuracyFigures, HeaderBoundsAreTheTables)
+{
+    const struct {
+        const char *row;
+        double bound;
+    } quoted[] = {
+        {"cchshl.mid+.cosh.true", 2.01},
+        {"cchshl.mid+.sinh.true", 2.3},
+        {"cchshl.large+.cosh.true", 0.535},
+        {"cchshl.large+.sinh.true", 0.535},
+        {"cchshl.mended.cosh.true", 3.01},
+        {"cchshl.mid-.sinh.true", 3.01},
+        {"cchshl.large-.cosh.true", 3.01},
+        {"cchshl.subnormal.cosh.true", 9},
+        {"redupil.100.reduced.definition", 0.502},
+        {"redupil.1e6.reduced.definition", 0.526},
+        {"redupil.2p52.reduced.definition", 1.5},
+        {"redupil.2p53.reduced.definition", 1.51},
+        {"redupil.huge.reduced.definition", 1.5},
+        {"ctansl.re1.im1.denominator.definition", 14.1},
+        {"ctansl.re1e3.im1.denominator.definition", 14.1},
+        {"ctansl.re2p52.im1.denominator.definition", 356},
+        {"ctansl.re1.im34.denominator.definition", 253},
+        {"ctansl.re1e3.im34.denominator.definition", 253},
+        {"ctansl.re2p52.im34.denominator.definition", 412},
+        {"ctansl.re1.im355.denominator.definition", 0.501},
+        {"ctansl.re1.im1.denominator.true", 15.3},
+    };
+    for (const auto &q : quoted) {
+        const Row *row = velmar_accuracy::find_row(q.row);
+        ASSERT_NE(row, nullptr) << q.row;
+        const Bound *b = velmar_accuracy::bound_for(*row, bounds());
+        ASSERT_NE(b, nullptr) << q.row;
+        EXPECT_EQ(b->proven, q.bound) << q.row;
+    }
+}
+
+// Against x - n pi the reduction is off by n times the shortfall of the
+// constants and its own rounding: for |x| <= 100 (n <= 32) at most
+// 32 * 1.2229800505636490e-16 + 0.502 ulp of pi/2 = 4.03e-15, and 3.91e-15
+// is reached next to 100.
+TEST(AccuracyFigures, AbsoluteErrorUpTo100)
+{
+    velmar_accuracy::Rng g(SEED);
+    double worst = 0;
+    for (int k = 0; k < 100000; ++k) {
+        double x = k % 2 ? g.uniform(0.0, 100.0) : 100.0 - g.uniform(0.0, 1.0);
+        velmar_oracle::Exact e;
+        velmar_oracle::reduced_exact(e, x, velmar_accuracy::multiple_of(x));
+        worst = std::fmax(worst, e.absolute(_redupil(x)));
+    }
+    EXPECT_LE(worst, 4.03e-15);
+    EXPECT_GE(worst, 3.91e-15);
+}
+
+// From 2^53 pi on the multiple is the rounded quotient: the result stays
+// within DP1 times half the quotients' spacing and n (DP2 + DP3), together
+// 1610.1 below 2^63 pi, and grows beyond.
+TEST(AccuracyFigures, ReductionOfHugeArgumentsReaches1610)
+{
+    velmar_accuracy::Rng g(SEED);
+    double below = 0, beyond = 0;
+    for (int k = 0; k < 20000; ++k) {
+        below = std::fmax(below, std::fabs(_redupil(g.uniform(0x1p+62, 0x1p+63) * 3.141592653589793)));
+        beyond = std::fmax(beyond, std::fabs(_redupil(g.uniform(0x1p+64, 0x1p+65) * 3.141592653589793)));
+    }
+    EXPECT_LE(below, 1610.1);
+    EXPECT_GE(below, 1600.0);
+    EXPECT_GT(beyond, 1610.1);
+}
+
 TEST(AccuracyFigures, TanPoleGivesTheSquareOfTheShortfall)
 {
     const double half_pi = 0x1.921fb54442d18p+0;  // 1.5707963267948966
@@ -274,6 +392,48 @@ TEST(AccuracyFigures, IdentityStaysWithinAFewUlps)
             continue;
         velmar_accuracy::Result r = velmar_accuracy::measure(row, 2000, SEED);
         EXPECT_LE(r.identity_max, 8.0) << row.id;
+    }
+}
+
+// The identity beside the series against the true denominator, on 20000
+// seeded arguments per set (the docs quote 100000 with seed 1, glibc 2.36:
+// better on 81.1%, equal 9.4%, worse 9.5%; within 0.01 of 0 worse on 35%;
+// for 34 < |Im z| <= 355.2 never better, 3.73 and 1.9 ulp the largest of
+// the identity; near the poles k pi/2, k = 1..6, better on 100%).  The
+// ranges leave room for other C libraries.
+TEST(AccuracyFigures, IdentityBesideTheSeries)
+{
+    struct Set {
+        double re, im_lo, im_hi;  // |Re z| <= re, im_lo < |Im z| <= im_hi
+        bool poles;               // k pi/2 + rho e^(i theta) instead
+        double better_lo, better_hi, worse_lo, worse_hi;
+    } sets[] = {
+        {10, 0, 30, false, 0.76, 0.86, 0.05, 0.14},
+        {0.01, 0, 0.01, false, 0.15, 0.35, 0.25, 0.45},
+        {10, 34, 355.2, false, 0.0, 0.0, 0.3, 0.7},
+        {0, 0, 0, true, 0.99, 1.0, 0.0, 0.01},
+    };
+    velmar_accuracy::Rng g(SEED);
+    for (const Set &s : sets) {
+        int better = 0, worse = 0;
+        const int n = 20000;
+        for (int k = 0; k < n; ++k) {
+            Arg a{g.uniform(-s.re, s.re), g.sign() * g.uniform(s.im_lo, s.im_hi)};
+            if (s.poles) {
+                double rho = g.log_uniform(1e-15, 1e-3), theta = g.uniform(0, 6.283185307179586);
+                a = {static_cast<double>(1 + g.below(6)) * 1.5707963267948966 + rho * std::cos(theta),
+                     rho * std::sin(theta)};
+            }
+            velmar_oracle::Exact e;
+            velmar_accuracy::Denominators d = velmar_accuracy::true_denominator(e, a);
+            double ek = e.ulps(d.kernel), ei = e.ulps(d.identity);
+            better += ei < ek;
+            worse += ei > ek;
+        }
+        EXPECT_GE(better, s.better_lo * n) << s.re << " " << s.im_hi;
+        EXPECT_LE(better, s.better_hi * n) << s.re << " " << s.im_hi;
+        EXPECT_GE(worse, s.worse_lo * n) << s.re << " " << s.im_hi;
+        EXPECT_LE(worse, s.worse_hi * n) << s.re << " " << s.im_hi;
     }
 }
 

@@ -196,6 +196,21 @@ bool overflows(const I &v)
     return r;
 }
 
+// Whether every value of v rounds to +inf.
+bool surely_overflows(const I &v)
+{
+    mpfr_t m, t;
+    mpfr_init2(m, PREC);
+    mpfr_init2(t, PREC);
+    mpfi_get_left(m, v.v);
+    mpfr_set_ui_2exp(t, 1, 1024, MPFR_RNDN);
+    mpfr_mul_d(t, t, 1.0 - 0x1p-54, MPFR_RNDN);
+    bool r = mpfr_cmp(m, t) >= 0;
+    mpfr_clear(m);
+    mpfr_clear(t);
+    return r;
+}
+
 // The rounding lemma: S > 0 exact, w its approximation with |w - S| <= A
 // (A >= 0), all over a box; RN(w) is within A + ulp(S)/2 of S when A is at
 // most ulp(S), within A + ulp(S + A)/2 otherwise.  In ulps of S.
@@ -274,8 +289,19 @@ Proof prove_cchshl(const Row &row)
     bool sinh_row = std::strcmp(row.quantity, "sinh") == 0;
     if (r.hi <= 0.5)
         return {0.5, "the library's correctly rounded cosh and sinh"};
-    if (r.lo >= 0x1.633ce8fb9f87dp+9)
+    if (r.lo >= 0x1.633ce8fb9f87dp+9) {
+        // From the first double above lo, h^2/2 with h = RN(e^(x/2)) is
+        // beyond the overflow threshold (it grows with x); below -lo e^x
+        // rounds to at most 2^-1025 and 0.5/e to +inf.
+        I H = iexp(I(std::nextafter(r.lo, INFINITY)) * I(0.5));
+        I h = H - I(ulp_at(H.exp_hi())) * I(0.5);
+        if (!surely_overflows(I(h.lo()) * I(h.lo()) * I(0.5)))
+            return {INFINITY, "h^2/2 may stay below the overflow threshold"};
+        I E = iexp(I(-std::nextafter(r.lo, INFINITY)));
+        if (!(E.hi() < 0x1p-1025))
+            return {INFINITY, "e^x may round above 2^-1025"};
         return {0.0, "cosh x and sinh x overflow, and so does the kernel"};
+    }
     bool negative = std::strcmp(r.sign, "-") == 0;
     if (!negative && r.lo >= 20 && r.hi <= 0x1.62e42fefa39efp+9) {
         // The result is e/2 itself: 0.5 ulp + 1/(2 e^x) at x = lo.

@@ -24,7 +24,8 @@ namespace {
 
 constexpr double DBL_TOP = 0x1.fffffffffffffp+1023;  // 1.7976931348623157e308
 
-// An error for the table: two decimals while small, three digits above.
+// An error for the table, in at most 7 characters: two decimals below 100,
+// whole numbers below 1e4, two digits in exponent form above.
 std::string err_text(double u)
 {
     char buf[32];
@@ -34,8 +35,10 @@ std::string err_text(double u)
         return "-";
     if (u < 100)
         std::snprintf(buf, sizeof buf, "%.2f", u);
+    else if (u < 1e4)
+        std::snprintf(buf, sizeof buf, "%.0f", u);
     else
-        std::snprintf(buf, sizeof buf, "%.3g", u);
+        std::snprintf(buf, sizeof buf, "%.1e", u);
     return buf;
 }
 
@@ -70,13 +73,16 @@ std::string interval_text(double lo, double hi) { return interval(lo, hi, edge_t
 
 std::string short_interval(double lo, double hi) { return interval(lo, hi, short_edge); }
 
-// An absolute error in three digits.
+// An absolute error in three digits, two in exponent form where that
+// would take more than 8 characters.
 std::string abs_text(double a)
 {
     char buf[32];
     if (std::isnan(a))
         return "-";
     std::snprintf(buf, sizeof buf, "%.3g", a);
+    if (std::strlen(buf) > 8)
+        std::snprintf(buf, sizeof buf, "%.1e", a);
     return buf;
 }
 
@@ -236,11 +242,11 @@ void print_table(const std::vector<Result> &results, long samples, std::uint64_t
         const Region &reg = *row.region;
         if (std::strcmp(kernel, reg.kernel) != 0) {
             kernel = reg.kernel;
-            std::printf("\n%s\n %-7s %-2s %-20s %-14s %-4s %7s %7s %5s %7s %7s %8s\n", kernel,
+            std::printf("\n%s\n%-7s %-2s %-20s %-14s %-4s %7s %7s %7s %7s %7s %8s\n", kernel,
                         "", "", "|x| or |Re z|", "|Im z|", "vs", "random", "max", "mean",
                         "direct", "ident", "abs");
         }
-        std::printf(" %-7s %-2s %-20s %-14s %-4s %7s %7s %5s %7s %7s %8s\n",
+        std::printf("%-7s %-2s %-20s %-14s %-4s %7s %7s %7s %7s %7s %8s\n",
                     std::strcmp(row.quantity, "denominator") == 0 ? "denom" : row.quantity,
                     reg.sign, short_interval(reg.lo, reg.hi).c_str(),
                     std::isnan(reg.im_lo) ? "" : short_interval(reg.im_lo, reg.im_hi).c_str(),
@@ -251,7 +257,7 @@ void print_table(const std::vector<Result> &results, long samples, std::uint64_t
     }
     std::printf("\nWhere the largest error was found:\n");
     for (const Result &r : results)
-        std::printf(" %-38s %s\n", r.row->id.c_str(), worst_text(r).c_str());
+        std::printf("%-40s %s\n", r.row->id.c_str(), worst_text(r).c_str());
 }
 
 bool write_csv(std::FILE *f, const std::vector<Result> &results)
