@@ -698,6 +698,13 @@ public:
         for (long i = 0; i < moves; ++i) {
             Arg b = i % 4 == 3 ? ulps_away(r, a, static_cast<int>(g_.below(4 * ULP_WALK)))
                                : neighbour(r, g_, a, 4 + static_cast<int>(g_.below(49)));
+            // Where the error depends on Im z alone, most moves are in it.
+            if (r.im_lo >= 1 && i % 4 != 3) {
+                b = a;
+                b.im = std::copysign(nudge(g_, std::fabs(a.im), 8 + static_cast<int>(g_.below(45)),
+                                           r.im_lo, r.im_hi),
+                                     a.im);
+            }
             if (!holds(r, b))
                 continue;
             double e = estimate_ulps(row_, b);
