@@ -316,7 +316,7 @@ TEST(AccuracyFigures, HeaderBoundsAreTheTables)
         {"redupil.100.reduced.definition", 0.502},
         {"redupil.1e6.reduced.definition", 0.526},
         {"redupil.2p52.reduced.definition", 1.5},
-        {"redupil.2p53.reduced.definition", 1.51},
+        {"redupil.2p53.reduced.definition", 2.01},
         {"redupil.huge.reduced.definition", 1.5},
         {"ctansl.re1.im1.denominator.definition", 14.1},
         {"ctansl.re1e3.im1.denominator.definition", 14.1},

@@ -447,10 +447,13 @@ Proof redupil_definition(double lo, double hi)
                     "first step exact, the last two steps give RN(R + n DP3): 0.5 + rho"};
     }
     // Between 2^52 and 2^53 times DP1 odd quotients get one more and the
-    // first step may round, at |R| >= 3.99 (ulp 2^-51 at least).
+    // first step may round, by 2^-51, at |R| >= 3.99: with the middle
+    // step's half ulp, below 2 ulps of R (ulp 2^-51 at least) and n DP3.
     bool first_rounds = lo >= QUOTIENT_2P52 && hi <= QUOTIENT_2P53;
-    double extra = first_rounds ? 0x1p+54 * DP3 / 0x1p-51 : 0.0;
-    return {three_digits_up(1.5 + extra), "the middle step exact or within ulp(R): 1.5"};
+    if (first_rounds)
+        return {three_digits_up(2.0 + 0x1p+54 * DP3 / 0x1p-51),
+                "the first step may round too: 2 + n DP3/ulp(R)"};
+    return {1.5, "the middle step exact or within ulp(R): 1.5"};
 }
 
 Proof prove_redupil(const Row &row)

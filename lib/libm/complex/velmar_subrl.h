@@ -67,8 +67,9 @@ VELMAR_API void _cchshl(double x, double *c, double *s);
  * below 2^52, bar +-0.49999999999999994 which get +-1), removed in three
  * fused steps as x - n*(DP1 + DP2 + DP3): within 0.502 ulp of that up to
  * |x| = 100, 0.526 ulp up to 1e6 (the last step can round the second's
- * result once more by n*DP3), 1.5 ulp beyond (1.51 from 2^52 to 2^53 times
- * DP1); the first step is exact up to 2^52 times DP1.  The three
+ * result once more by n*DP3), 1.5 ulp beyond (2.01 from 2^52 to 2^53 times
+ * DP1, where the first step may round); the first step is exact below 2^52
+ * times DP1 and from 2^53 times DP1 on.  The three
  * constants fall short of pi by 1.2229800505636490e-16, so against
  * x - n*pi the result is high by n*1.22e-16 for n > 0 and low for n < 0
  * (3.0 -> 3 - DP1, 4 ulp above the double nearest 3 - pi; as an absolute
