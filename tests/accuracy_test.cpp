@@ -27,6 +27,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 // The platform functions the kernels call (or the forwards to exp, cosh
 // and sinh).
@@ -201,6 +202,28 @@ TEST(AccuracyBounds, DocRowsMatchTheTable)
     ASSERT_EQ(rows.size(), want.size()) << "regenerate with scripts/accuracy-bounds";
     for (std::size_t k = 0; k < want.size(); ++k)
         EXPECT_EQ(rows[k], want[k]);
+}
+
+// `velmar accuracy` measures the rows on threads: a row measured on a
+// thread of its own, beside others, gives what it gives alone.
+TEST(AccuracyReport, RowsMeasuredOnThreadsAsAlone)
+{
+    const std::vector<Row> &rows = velmar_accuracy::rows();
+    std::vector<std::size_t> picked = {2, 20, 30, 44};
+    std::vector<velmar_accuracy::Result> alone, threaded(picked.size());
+    for (std::size_t k : picked)
+        alone.push_back(velmar_accuracy::measure(rows[k], 300, SEED));
+    std::vector<std::thread> pool;
+    for (std::size_t i = 0; i < picked.size(); ++i)
+        pool.emplace_back([&, i] { threaded[i] = velmar_accuracy::measure(rows[picked[i]], 300, SEED); });
+    for (std::thread &t : pool)
+        t.join();
+    for (std::size_t i = 0; i < picked.size(); ++i) {
+        EXPECT_EQ(threaded[i].max_ulps, alone[i].max_ulps) << rows[picked[i]].id;
+        EXPECT_EQ(threaded[i].worst.re, alone[i].worst.re) << rows[picked[i]].id;
+        EXPECT_EQ(threaded[i].worst.im, alone[i].worst.im) << rows[picked[i]].id;
+        EXPECT_EQ(threaded[i].searched, alone[i].searched) << rows[picked[i]].id;
+    }
 }
 
 // The table on the terminal fits in 100 columns, and the CSV of the rows
