@@ -215,7 +215,10 @@ TEST(AccuracyReport, RowsMeasuredOnThreadsAsAlone)
         alone.push_back(velmar_accuracy::measure(rows[k], 300, SEED));
     std::vector<std::thread> pool;
     for (std::size_t i = 0; i < picked.size(); ++i)
-        pool.emplace_back([&, i] { threaded[i] = velmar_accuracy::measure(rows[picked[i]], 300, SEED); });
+        pool.emplace_back([&, i] {
+            threaded[i] = velmar_accuracy::measure(rows[picked[i]], 300, SEED);
+            mpfr_free_cache();  // the thread's own constants, not left behind
+        });
     for (std::thread &t : pool)
         t.join();
     for (std::size_t i = 0; i < picked.size(); ++i) {

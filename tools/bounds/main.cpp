@@ -11,6 +11,8 @@
 #include "accuracy.h"
 #include "proofs.h"
 
+#include <mpfr.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +39,7 @@ std::vector<velmar_proofs::Proof> prove_all()
         pool.emplace_back([&, t] {
             for (std::size_t k = t; k < rows.size(); k += n)
                 out[k] = velmar_proofs::prove(rows[k]);
+            mpfr_free_cache();  // MPFR's constants of this thread
         });
     for (std::thread &t : pool)
         t.join();

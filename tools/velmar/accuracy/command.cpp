@@ -6,6 +6,7 @@
 #include "map.h"
 #include "report.h"
 
+#include <mpfr.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -154,7 +155,10 @@ std::vector<Result> measure_all(long samples, std::uint64_t seed, bool progress)
     unsigned n = std::min<std::size_t>(processors(), all.size());
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < n; ++t)
-        pool.emplace_back(work);
+        pool.emplace_back([&] {
+            work();
+            mpfr_free_cache();  // MPFR's constants of this thread
+        });
     work();
     for (std::thread &t : pool)
         t.join();
