@@ -6,7 +6,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-BUILD_PACKAGES := cmake make g++ gcc libgtest-dev libmpfr-dev libgmp-dev pkg-config
+BUILD_PACKAGES := cmake make g++ gcc libgtest-dev libmpfr-dev libgmp-dev libmpfi-dev pkg-config
 PREFIX    ?= /usr/local
 BENCH_BUILD ?= build-bench
 MATRIX_DIR ?= build-matrix
@@ -23,7 +23,7 @@ CR_CHECK_ARGS ?= 1000000000
 # The build's own progress lines only, not make's directory changes.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test deps clean bench install uninstall package package-check matrix fuzz bounds cross cr-check
+.PHONY: all build run test deps clean bench install uninstall package package-check matrix fuzz bounds proofs cross cr-check
 
 all: build
 
@@ -45,10 +45,19 @@ test: build
 	@$(BUILD)/tests/paths_test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Measure the accuracy bounds again (about 30 s): tests/accuracy_bounds.csv
-# and the table of bounds in docs/accuracy.md, from `velmar accuracy --bounds`.
+# Measure and prove the accuracy bounds again (about a minute):
+# tests/accuracy_bounds.csv and the table of bounds in docs/accuracy.md,
+# from `velmar accuracy --bounds` (largest errors found) and velmar-proofs
+# (proven bounds, docs/accuracy-proofs.md; MPFI from libmpfi-dev).
 bounds: build
-	VELMAR=$(BUILD)/tools/velmar/velmar scripts/accuracy-bounds
+	VELMAR=$(BUILD)/tools/velmar/velmar PROOFS=$(BUILD)/tools/bounds/velmar-proofs \
+	  scripts/accuracy-bounds
+
+# The proven bounds recomputed (interval arithmetic over each region) and
+# compared with tests/accuracy_bounds.csv, whose largest errors found must
+# lie below them.
+proofs: build
+	$(BUILD)/tools/bounds/velmar-proofs --check tests/accuracy_bounds.csv
 
 # The long check of our exp, cosh and sinh against MPFR: 10^9 seeded
 # arguments on all cores, with progress (CR_CHECK_ARGS: count [threads

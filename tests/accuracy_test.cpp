@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: MIT
 // The kernels' accuracy against MPFR, region by region, against the table
-// of bounds in accuracy_bounds.csv (written by `velmar accuracy --bounds`):
-// every row within its bound under a random draw and a targeted search of
-// another seed, the table the same as the rows measured and as the rows of
-// docs/accuracy.md, and the regions tiling every kernel's domain.
+// of bounds in accuracy_bounds.csv (the proven bounds of velmar-proofs and
+// the largest errors of `velmar accuracy --bounds`): every row within its
+// proven bound under a random draw and a targeted search of another seed,
+// the table the same as the rows measured and as the docs' rows, and the
+// regions tiling every kernel's domain.
 
 #include "accuracy.h"
 #include "measure.h"
+#include "report.h"
 #include "velmar_oracle.h"
 #include "velmar_subrl.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -22,6 +27,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 // The platform functions the kernels call (or the forwards to exp, cosh
 // and sinh).
@@ -133,13 +139,15 @@ TEST_P(AccuracyBound, Holds)
     const Row &row = *GetParam();
     const Bound *b = velmar_accuracy::bound_for(row, bounds());
     ASSERT_NE(b, nullptr) << row.id << " has no line in the table of bounds";
-    if (std::isinf(b->ulp)) {
+    ASSERT_FALSE(std::isnan(b->proven)) << row.id << ": no proven bound; run make bounds";
+    if (std::isinf(b->proven)) {
         EXPECT_NE(row.unbounded, nullptr) << row.id << ": a bounded row needs a finite bound";
         return;
     }
+    EXPECT_EQ(row.unbounded, nullptr) << row.id << ": " << row.unbounded;
     velmar_accuracy::Result r = velmar_accuracy::measure(row, SAMPLES, SEED);
-    EXPECT_LE(r.max_ulps, bound_for_platform(row, b->ulp)) << row.id << ": worst at " << std::hexfloat << r.worst.re
-                                  << " + " << r.worst.im << "i";
+    EXPECT_LE(r.max_ulps, bound_for_platform(row, b->proven))
+        << row.id << ": worst at " << std::hexfloat << r.worst.re << " + " << r.worst.im << "i";
 }
 
 std::string test_name(const ::testing::TestParamInfo<const Row *> &info)
@@ -162,6 +170,18 @@ TEST(AccuracyBounds, TableHasOneLinePerRowInOrder)
         EXPECT_EQ(velmar_accuracy::bound_for(rows[k], bounds()), &bounds()[k]) << rows[k].id;
 }
 
+// The largest errors the search found for the table lie below the proven
+// bounds.
+TEST(AccuracyBounds, SearchedMaximaLieBelowTheProvenBounds)
+{
+    for (const Bound &b : bounds()) {
+        if (std::isfinite(b.proven)) {
+            EXPECT_LE(b.searched, b.proven)
+                << b.kernel << " " << b.quantity << " " << b.against << " " << b.lo;
+        }
+    }
+}
+
 // The table of docs/accuracy.md, between its two marker lines, is the
 // table of bounds as --bounds-markdown writes it.
 TEST(AccuracyBounds, DocRowsMatchTheTable)
@@ -182,6 +202,72 @@ TEST(AccuracyBounds, DocRowsMatchTheTable)
     ASSERT_EQ(doc.size(), want.size()) << "regenerate with scripts/accuracy-bounds";
     for (std::size_t k = 0; k < want.size(); ++k)
         EXPECT_EQ(doc[k], want[k]);
+}
+
+// `velmar accuracy` measures the rows on threads: a row measured on a
+// thread of its own, beside others, gives what it gives alone.
+TEST(AccuracyReport, RowsMeasuredOnThreadsAsAlone)
+{
+    const std::vector<Row> &rows = velmar_accuracy::rows();
+    std::vector<std::size_t> picked = {2, 20, 30, 44};
+    std::vector<velmar_accuracy::Result> alone, threaded(picked.size());
+    for (std::size_t k : picked)
+        alone.push_back(velmar_accuracy::measure(rows[k], 300, SEED));
+    std::vector<std::thread> pool;
+    for (std::size_t i = 0; i < picked.size(); ++i)
+        pool.emplace_back([&, i] {
+            threaded[i] = velmar_accuracy::measure(rows[picked[i]], 300, SEED);
+            mpfr_free_cache();  // the thread's own constants, not left behind
+        });
+    for (std::thread &t : pool)
+        t.join();
+    for (std::size_t i = 0; i < picked.size(); ++i) {
+        EXPECT_EQ(threaded[i].max_ulps, alone[i].max_ulps) << rows[picked[i]].id;
+        EXPECT_EQ(threaded[i].worst.re, alone[i].worst.re) << rows[picked[i]].id;
+        EXPECT_EQ(threaded[i].worst.im, alone[i].worst.im) << rows[picked[i]].id;
+        EXPECT_EQ(threaded[i].searched, alone[i].searched) << rows[picked[i]].id;
+    }
+}
+
+// The table on the terminal fits in 100 columns, and the CSV of the rows
+// spells a missing value as the table does, "-", never "nan".
+TEST(AccuracyReport, TableFitsAndCsvSpellsMissingValuesAsTheTable)
+{
+    // Every row with the widest values the table shows, and with missing
+    // ones.
+    std::vector<velmar_accuracy::Result> results;
+    for (const Row &row : velmar_accuracy::rows()) {
+        velmar_accuracy::Result r;
+        r.row = &row;
+        r.count = 100000;
+        r.random_max = 9.4e19;
+        r.max_ulps = 1.2e22;
+        r.mean_ulps = 7.3e5;
+        r.direct_max = row.id.size() % 2 ? NAN : 1.3e7;
+        r.identity_max = std::strcmp(row.against, "true") ? NAN : 3.47;
+        r.max_abs = std::strcmp(row.quantity, "reduced") ? NAN : 6.99e291;
+        r.worst = {-2.2001037486871422e+292, -9.967867300324741e+307};
+        results.push_back(r);
+    }
+    ::testing::internal::CaptureStdout();
+    velmar_accuracy::print_table(results, 20, SEED);
+    std::istringstream table(::testing::internal::GetCapturedStdout());
+    std::string line;
+    while (std::getline(table, line))
+        EXPECT_LE(line.size(), 100u) << line;
+    std::FILE *f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    int fd = dup(fileno(f));
+    ASSERT_TRUE(velmar_accuracy::write_csv(f, results));
+    std::FILE *in = fdopen(fd, "r");
+    ASSERT_NE(in, nullptr);
+    std::rewind(in);
+    std::string csv;
+    for (int c; (c = std::fgetc(in)) != EOF;)
+        csv += static_cast<char>(c);
+    std::fclose(in);
+    EXPECT_EQ(csv.find("nan"), std::string::npos);
+    EXPECT_NE(csv.find(",-,"), std::string::npos);
 }
 
 // Every finite argument lies in exactly one region of its kernel: the
@@ -238,6 +324,78 @@ TEST(AccuracyFigures, ReductionIsHighForPositiveMultiples)
     EXPECT_NEAR(e.ulps(_redupil(1e6)), 7.0e5, 0.05e5);
 }
 
+// The bounds the header quotes are the proven bounds of the table.
+TEST(AccuracyFigures, HeaderBoundsAreTheTables)
+{
+    const struct {
+        const char *row;
+        double bound;
+    } quoted[] = {
+        {"cchshl.mid+.cosh.true", 2.01},
+        {"cchshl.mid+.sinh.true", 2.3},
+        {"cchshl.large+.cosh.true", 0.535},
+        {"cchshl.large+.sinh.true", 0.535},
+        {"cchshl.mended.cosh.true", 3.01},
+        {"cchshl.mid-.sinh.true", 3.01},
+        {"cchshl.large-.cosh.true", 3.01},
+        {"cchshl.subnormal.cosh.true", 9},
+        {"redupil.100.reduced.definition", 0.502},
+        {"redupil.1e6.reduced.definition", 0.526},
+        {"redupil.2p52.reduced.definition", 1.5},
+        {"redupil.2p53.reduced.definition", 2.01},
+        {"redupil.huge.reduced.definition", 1.5},
+        {"ctansl.re1.im1.denominator.definition", 14.1},
+        {"ctansl.re1e3.im1.denominator.definition", 14.1},
+        {"ctansl.re2p52.im1.denominator.definition", 356},
+        {"ctansl.re1.im34.denominator.definition", 253},
+        {"ctansl.re1e3.im34.denominator.definition", 253},
+        {"ctansl.re2p52.im34.denominator.definition", 412},
+        {"ctansl.re1.im355.denominator.definition", 0.501},
+        {"ctansl.re1.im1.denominator.true", 15.3},
+    };
+    for (const auto &q : quoted) {
+        const Row *row = velmar_accuracy::find_row(q.row);
+        ASSERT_NE(row, nullptr) << q.row;
+        const Bound *b = velmar_accuracy::bound_for(*row, bounds());
+        ASSERT_NE(b, nullptr) << q.row;
+        EXPECT_EQ(b->proven, q.bound) << q.row;
+    }
+}
+
+// Against x - n pi the reduction is off by n times the shortfall of the
+// constants and its own rounding: for |x| <= 100 (n <= 32) at most
+// 32 * 1.2229800505636490e-16 + 0.502 ulp of pi/2 = 4.03e-15, and 3.91e-15
+// is reached next to 100.
+TEST(AccuracyFigures, AbsoluteErrorUpTo100)
+{
+    velmar_accuracy::Rng g(SEED);
+    double worst = 0;
+    for (int k = 0; k < 100000; ++k) {
+        double x = k % 2 ? g.uniform(0.0, 100.0) : 100.0 - g.uniform(0.0, 1.0);
+        velmar_oracle::Exact e;
+        velmar_oracle::reduced_exact(e, x, velmar_accuracy::multiple_of(x));
+        worst = std::fmax(worst, e.absolute(_redupil(x)));
+    }
+    EXPECT_LE(worst, 4.03e-15);
+    EXPECT_GE(worst, 3.91e-15);
+}
+
+// From 2^53 pi on the multiple is the rounded quotient: the result stays
+// within DP1 times half the quotients' spacing and n (DP2 + DP3), together
+// 1610.1 below 2^63 pi, and grows beyond.
+TEST(AccuracyFigures, ReductionOfHugeArgumentsReaches1610)
+{
+    velmar_accuracy::Rng g(SEED);
+    double below = 0, beyond = 0;
+    for (int k = 0; k < 20000; ++k) {
+        below = std::fmax(below, std::fabs(_redupil(g.uniform(0x1p+62, 0x1p+63) * 3.141592653589793)));
+        beyond = std::fmax(beyond, std::fabs(_redupil(g.uniform(0x1p+64, 0x1p+65) * 3.141592653589793)));
+    }
+    EXPECT_LE(below, 1610.1);
+    EXPECT_GE(below, 1600.0);
+    EXPECT_GT(beyond, 1610.1);
+}
+
 TEST(AccuracyFigures, TanPoleGivesTheSquareOfTheShortfall)
 {
     const double half_pi = 0x1.921fb54442d18p+0;  // 1.5707963267948966
@@ -250,9 +408,9 @@ TEST(AccuracyFigures, TanPoleGivesTheSquareOfTheShortfall)
 }
 
 // The identity 2 (sinh^2 y + cos^2 x | sin^2 x) with the C library's
-// functions, which docs/accuracy.md sets beside the kernel: within a few
-// ulps of the true denominator everywhere (4.2 with glibc on this draw,
-// 4.30 found by a stronger search; 8 leaves room for other C libraries).
+// functions, which the docs set beside the kernel: within a few ulps of
+// the true denominator everywhere (4.30 the largest found with glibc, at
+// re1e3.im34; 8 leaves room for other C libraries).
 TEST(AccuracyFigures, IdentityStaysWithinAFewUlps)
 {
     for (const Row &row : velmar_accuracy::rows()) {

@@ -147,7 +147,7 @@ if [ $no_accuracy = 1 ]; then
 else
     csv=$(mktemp)
     if ! "$velmar" accuracy --bounds --samples 20 >"$csv" 2>"$err" ||
-        [ "$(head -1 "$csv")" != "kernel,quantity,against,sign,lo,hi,im_lo,im_hi,bound_ulp" ] ||
+        [ "$(head -1 "$csv")" != "kernel,quantity,against,sign,lo,hi,im_lo,im_hi,proven_ulp,searched_ulp" ] ||
         ! "$velmar" accuracy --bounds-markdown "$csv" >"$out" ||
         ! grep -q '^| `_ctansl` | denominator | definition | +- | \[0, 1\] | \[0, 1\] | ' "$out"; then
         echo "FAIL: accuracy --bounds, --bounds-markdown:"; cat "$csv" "$out" "$err"; fails=$((fails + 1))

@@ -37,22 +37,25 @@ typedef double _Complex velmar_complex;
 #endif
 
 /*
- * The accuracy figures below were measured against MPFR by `velmar accuracy`
- * (a seeded random draw and a targeted search per region); the README's
- * accuracy table has every bound, and tests/accuracy_bounds.csv holds them.
+ * The error bounds below are proven, for rounding to nearest: derived in
+ * docs/accuracy-proofs.md, their maxima over each region computed with
+ * interval arithmetic by velmar-proofs (`make proofs`).
+ * tests/accuracy_bounds.csv holds every bound beside the largest error a
+ * targeted search against MPFR found, and the accuracy tests hold both.
  */
 
 /*
  * cosh x into *c and sinh x into *s.  c and s must be valid; when they are
  * the same object it ends up holding sinh x for |x| <= 0.5 and cosh x above.
  * |x| <= 0.5: the platform's cosh and sinh.  Otherwise one exponential of x
- * itself: (e^x +- e^-x)/2, within 2.4 ulp for x > 0.5 (above 709.78, where
- * e^x overflows, from e^(x/2); +inf only beyond 710.4759, where cosh
- * overflows).  For x < -0.5 the quotient 0.5/e^x carries the result: within
- * 2.9 ulp down to -20 (the plain (e^x + e^-x)/2 is more accurate there),
- * 1.9 ulp down to -708.40 and 11 ulp below, where e^x is subnormal.  So the
- * results for -x are no mirror of those for x: they differ for about 27% of
- * arguments, by up to 3 ulp for |x| <= 20 and 10 ulp near -710.
+ * itself: (e^x +- e^-x)/2, within 2.3 ulp for 0.5 < x <= 20 (cosh 2.01),
+ * 0.535 ulp up to 709.78 and 3.01 ulp above, where e^x overflows and both
+ * come from e^(x/2) (+inf only beyond 710.4759, where cosh overflows).  For
+ * x < -0.5 the quotient 0.5/e^x carries the result: within 3.01 ulp down to
+ * -708.40 (the plain (e^x + e^-x)/2 is more accurate on [-20, -0.5]) and
+ * 9 ulp below, where e^x is subnormal.  So the results for -x are no mirror
+ * of those for x: they differ for about 27% of arguments, by up to 3 ulp
+ * for |x| <= 20 and 10 ulp near -710.
  * NaN -> NaN, NaN; +inf -> +inf, +inf; -inf -> +inf, -inf (division-by-zero
  * flag); x = -0 -> 1, -0.  Overflow beyond |x| = 710.4759, division by
  * zero where e^x is 0, underflow where e^x or e^-x is subnormal.
@@ -62,14 +65,19 @@ VELMAR_API void _cchshl(double x, double *c, double *s);
 /*
  * x - n*pi, n the quotient x/pi rounded half away from zero (for |x/pi|
  * below 2^52, bar +-0.49999999999999994 which get +-1), removed in three
- * fused steps as x - n*(DP1 + DP2 + DP3): within half an ulp of that up to
- * |x| = 1e6, 1 ulp beyond (where next to its multiples the last two steps
- * both round); the first step keeps x - n*DP1 exact up to its one rounding.  The three
+ * fused steps as x - n*(DP1 + DP2 + DP3): within 0.502 ulp of that up to
+ * |x| = 100, 0.526 ulp up to 1e6 (the last step can round the second's
+ * result once more by n*DP3), 1.5 ulp beyond (2.01 from 2^52 to 2^53 times
+ * DP1, where the first step may round); the first step is exact below 2^52
+ * times DP1 and from 2^53 times DP1 on.  The three
  * constants fall short of pi by 1.2229800505636490e-16, so against
  * x - n*pi the result is high by n*1.22e-16 for n > 0 and low for n < 0
- * (3.0 -> 3 - DP1, 4 ulp above the double nearest 3 - pi).
- * Result within about +-pi/2 for moderate x; for |x/pi| from 2^52 up the
- * multiple is the rounded quotient itself, and the result may reach +-1609.
+ * (3.0 -> 3 - DP1, 4 ulp above the double nearest 3 - pi; as an absolute
+ * error at most 4.03e-15 for |x| <= 100, where n <= 32).
+ * Result within about +-pi/2 for moderate x, +-3pi/4 below 2^52 pi and
+ * +-3pi/2 below 2^53 pi; from there the multiple is the rounded quotient
+ * itself, and the result reaches +-1610.1 below 2^63 pi and grows with x
+ * beyond.
  * +-0 -> +-0, +-inf -> +-inf, NaN -> NaN.  Raises nothing but inexact,
  * and underflow for |x| below about 7e-308.
  */
@@ -83,18 +91,19 @@ VELMAR_API double _redupil(double x);
  * part -> NaN; infinite real part -> NaN; infinite imaginary part with
  * finite real part -> +inf.  Finite up to |Im z| of about 355.2 (where
  * cosh(2 Im z) overflows).
- * Against cosh(2|Im z|) - cos r, for |Re z| up to 1.4e16: within 6 ulp for
- * |Im z| <= 1 and |Re z| <= 1000, 33 ulp for larger |Re z|, 54 ulp for
- * 1 < |Im z| <= 34 (rounding builds up over the passes, about 43 near
- * |Im z| = 32.2), 2.4 ulp above.
+ * Against cosh(2|Im z|) - cos r, for |Re z| up to 1.4e16: within 14.1 ulp
+ * for |Im z| <= 1 and |Re z| <= 1000, 356 ulp for larger |Re z| (r reaches
+ * 3pi/2 there while the denominator falls below 1), 253 ulp for
+ * 1 < |Im z| <= 34 (412 for |Re z| > 1000; rounding builds up over the
+ * passes), 0.501 ulp above, where the result is cosh(2 Im z).
  * Against the true denominator the shortfall of the reduction adds up to
  * |n|*1.22e-16 (about 7.8e-17*|Re z|) absolute: nothing at z = 0, within
- * 7.4 ulp for |Re z|, |Im z| <= 1, but near the tan poles (2k+1)pi/2 and
+ * 15.3 ulp for |Re z|, |Im z| <= 1, but near the tan poles (2k+1)pi/2 and
  * the cot poles k*pi, k != 0, the relative error grows like
  * |n|*1.22e-16/|z - pole| and is about 1 at the pole: z = 1.5707963267948966
  * gives 1.389e-38 where the denominator is 7.5e-33, so a tan built on it is
  * 5.4e5 times too large.  For |Im z| > 1 the relative error is up to
- * 2.8e-17*|Re z|.  Beyond |Re z| of about 1.4e16 the reduced value leaves
+ * 2.8e-17*|Re z| beyond the series' own.  Beyond |Re z| of about 1.4e16 the reduced value leaves
  * [-3pi/2, 3pi/2], and finite arguments give NaN (1e18 -> NaN), +inf and
  * negative values.  2 (sinh^2 Im z + cos^2 Re z), or sin^2 for cot, with
  * the C library's functions, is the better choice for those arguments.

@@ -32,19 +32,21 @@ struct Result {
 // targeted search.  Rows of one region see the same random arguments.
 Result measure(const Row &row, long samples, std::uint64_t seed);
 
-// One line of the table of bounds (velmar accuracy --bounds).
+// One line of the table of bounds: the proven bound (velmar-proofs) and
+// the largest error the search found (velmar accuracy --bounds).
 struct Bound {
     std::string kernel, quantity, against, sign;
     double lo, hi, im_lo, im_hi;  // im_* NaN for _cchshl and _redupil
-    double ulp;                   // +inf where no bound in ulps holds
+    double proven;                // +inf where no bound in ulps holds, NaN not yet proven
+    double searched;              // largest error found, in ulps
 };
 
-// The bound of a measured row: the largest error found, times the margin,
-// rounded up to two significant digits; +inf for rows without one.
+// The line of a measured row, its proven bound not yet filled in.
 Bound bound_of(const Result &r);
 
-// The margin on the largest error found.
-constexpr double BOUND_MARGIN = 1.25;
+// A bound or error as the CSV and the docs write it: "inf", "-" for a
+// missing value, up to six digits, large ones in exponent form.
+std::string bound_text(double b);
 
 // The table as CSV, header first; and read back (false on a malformed line).
 std::string bounds_csv(const std::vector<Bound> &bounds);
@@ -53,7 +55,7 @@ bool parse_bounds_csv(const std::string &text, std::vector<Bound> &out, std::str
 // The bound that a row of the current table has in `bounds`, or null.
 const Bound *bound_for(const Row &row, const std::vector<Bound> &bounds);
 
-// The README's rows of the table, one Markdown line each.
+// The docs' rows of the table, one Markdown line each.
 std::vector<std::string> markdown_rows(const std::vector<Bound> &bounds);
 
 // The command: args are the words after "accuracy".  Returns the exit status.

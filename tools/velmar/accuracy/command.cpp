@@ -6,7 +6,14 @@
 #include "map.h"
 #include "report.h"
 
+#include <mpfr.h>
+#include <sched.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include <charconv>
 #include <cstdio>
@@ -183,6 +190,48 @@ Options parse(int argc, char **argv)
     return o;
 }
 
+// The processors this process may run on (what taskset allows), 1 at least.
+unsigned processors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Every row measured, the rows spread over the processors: each row is
+// measured alone from its own seeded streams, so the results are the same
+// on any number of threads.  Progress on stderr when `progress`.
+std::vector<Result> measure_all(long samples, std::uint64_t seed, bool progress)
+{
+    const std::vector<Row> &all = rows();
+    std::vector<Result> results(all.size());
+    std::atomic<std::size_t> next{0};
+    std::size_t done = 0;
+    std::mutex lock;
+    auto work = [&] {
+        for (std::size_t k; (k = next++) < all.size();) {
+            results[k] = measure(all[k], samples, seed);
+            std::lock_guard<std::mutex> hold(lock);
+            ++done;
+            if (progress)
+                std::fprintf(stderr, "\rvelmar accuracy: %zu of %zu rows measured\033[K", done,
+                             all.size());
+        }
+    };
+    unsigned n = std::min<std::size_t>(processors(), all.size());
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < n; ++t)
+        pool.emplace_back([&] {
+            work();
+            mpfr_free_cache();  // MPFR's constants of this thread
+        });
+    work();
+    for (std::thread &t : pool)
+        t.join();
+    return results;
+}
+
 }  // namespace
 
 // Options, then every row measured (progress on stderr only when it is a
@@ -210,14 +259,7 @@ int accuracy_command(int argc, char **argv)
     }
 
     bool progress = isatty(STDERR_FILENO);
-    std::vector<Result> results;
-    const std::vector<Row> &all = rows();
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        if (progress)
-            std::fprintf(stderr, "\rvelmar accuracy: %zu of %zu, %s\033[K", k + 1, all.size(),
-                         all[k].id.c_str());
-        results.push_back(measure(all[k], o.samples, o.seed));
-    }
+    std::vector<Result> results = measure_all(o.samples, o.seed, progress);
     Map map;
     if (o.svg)
         map = error_map(progress);

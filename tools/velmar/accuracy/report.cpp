@@ -24,7 +24,8 @@ namespace {
 
 constexpr double DBL_TOP = 0x1.fffffffffffffp+1023;  // 1.7976931348623157e308
 
-// An error for the table: two decimals while small, three digits above.
+// An error for the table, in at most 7 characters: two decimals below 100,
+// whole numbers below 1e4, two digits in exponent form above.
 std::string err_text(double u)
 {
     char buf[32];
@@ -34,8 +35,10 @@ std::string err_text(double u)
         return "-";
     if (u < 100)
         std::snprintf(buf, sizeof buf, "%.2f", u);
+    else if (u < 1e4)
+        std::snprintf(buf, sizeof buf, "%.0f", u);
     else
-        std::snprintf(buf, sizeof buf, "%.3g", u);
+        std::snprintf(buf, sizeof buf, "%.1e", u);
     return buf;
 }
 
@@ -58,11 +61,11 @@ std::string interval(double lo, double hi, std::string (*edge)(double))
     return (lo == 0 ? "[0, " : "(" + edge(lo) + ", ") + edge(hi) + "]";
 }
 
-// An edge in six digits, for the table on the terminal.
+// An edge for the table on the terminal: six digits below 1e6, three above.
 std::string short_edge(double v)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
+    std::snprintf(buf, sizeof buf, std::fabs(v) < 1e6 ? "%.6g" : "%.3g", v);
     return v == DBL_TOP ? "max" : buf;
 }
 
@@ -70,35 +73,30 @@ std::string interval_text(double lo, double hi) { return interval(lo, hi, edge_t
 
 std::string short_interval(double lo, double hi) { return interval(lo, hi, short_edge); }
 
-// An absolute error in three digits.
+// An absolute error in three digits, two in exponent form where that
+// would take more than 8 characters.
 std::string abs_text(double a)
 {
     char buf[32];
     if (std::isnan(a))
         return "-";
     std::snprintf(buf, sizeof buf, "%.3g", a);
+    if (std::strlen(buf) > 8)
+        std::snprintf(buf, sizeof buf, "%.1e", a);
     return buf;
 }
 
-// A bound as the CSV and the README write it: whole numbers and two
-// significant digits as they are, large ones in exponent form.
-std::string bound_text(double b)
+// A largest error for the docs: three digits (six below 1, where the
+// digits after 0.5 tell), or "inf".
+std::string found_text(double v)
 {
     char buf[32];
-    if (std::isinf(b))
+    if (std::isnan(v))
+        return "-";
+    if (std::isinf(v))
         return "inf";
-    std::snprintf(buf, sizeof buf, b < 1e6 ? "%g" : "%.1e", b);
+    std::snprintf(buf, sizeof buf, v < 1 ? "%.6g" : "%.3g", v);
     return buf;
-}
-
-// v rounded up to two significant digits.
-double two_digits_up(double v)
-{
-    if (!(v > 0) || std::isinf(v))
-        return v;
-    double step = std::pow(10.0, std::floor(std::log10(v)) - 1);
-    double b = std::ceil(v / step) * step;
-    return std::strtod(bound_text(b).c_str(), nullptr) < v ? b + step : b;
 }
 
 std::string edge_csv(double v) { return std::isnan(v) ? "" : decimal(v); }
@@ -127,19 +125,39 @@ bool number(const std::string &s, double &v, bool empty_is_nan)
     return end == s.c_str() + s.size();
 }
 
-const char CSV_HEADER[] = "kernel,quantity,against,sign,lo,hi,im_lo,im_hi,bound_ulp";
+const char CSV_HEADER[] = "kernel,quantity,against,sign,lo,hi,im_lo,im_hi,proven_ulp,searched_ulp";
+
+// A value of the table, "-" read as missing.
+bool value(const std::string &s, double &v)
+{
+    if (s == "-") {
+        v = NAN;
+        return true;
+    }
+    return number(s, v, false);
+}
 
 bool same_edge(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 }  // namespace
 
+std::string bound_text(double b)
+{
+    char buf[32];
+    if (std::isnan(b))
+        return "-";
+    if (std::isinf(b))
+        return b > 0 ? "inf" : "-inf";
+    std::snprintf(buf, sizeof buf, b < 1e6 ? "%.6g" : "%.3g", b);
+    return buf;
+}
+
 Bound bound_of(const Result &r)
 {
     const Row &row = *r.row;
     const Region &reg = *row.region;
-    double ulp = row.unbounded ? INFINITY : two_digits_up(r.max_ulps * BOUND_MARGIN);
     return {reg.kernel, row.quantity, row.against, reg.sign, reg.lo, reg.hi, reg.im_lo, reg.im_hi,
-            std::strtod(bound_text(ulp).c_str(), nullptr)};
+            NAN, r.max_ulps};
 }
 
 std::string bounds_csv(const std::vector<Bound> &bounds)
@@ -148,7 +166,8 @@ std::string bounds_csv(const std::vector<Bound> &bounds)
     for (const Bound &b : bounds)
         out += b.kernel + "," + b.quantity + "," + b.against + "," + b.sign + "," +
                edge_csv(b.lo) + "," + edge_csv(b.hi) + "," + edge_csv(b.im_lo) + "," +
-               edge_csv(b.im_hi) + "," + bound_text(b.ulp) + "\n";
+               edge_csv(b.im_hi) + "," + bound_text(b.proven) + "," + bound_text(b.searched) +
+               "\n";
     return out;
 }
 
@@ -163,9 +182,9 @@ bool parse_bounds_csv(const std::string &text, std::vector<Bound> &out, std::str
     for (int n = 2; std::getline(in, line); ++n) {
         std::vector<std::string> f = fields(line);
         Bound b;
-        bool ok = f.size() == 9 && number(f[4], b.lo, false) && number(f[5], b.hi, false) &&
+        bool ok = f.size() == 10 && number(f[4], b.lo, false) && number(f[5], b.hi, false) &&
                   number(f[6], b.im_lo, true) && number(f[7], b.im_hi, true) &&
-                  number(f[8], b.ulp, false);
+                  value(f[8], b.proven) && value(f[9], b.searched);
         if (!ok) {
             error = "line " + std::to_string(n) + " is malformed: " + line;
             return false;
@@ -194,25 +213,27 @@ std::vector<std::string> markdown_rows(const std::vector<Bound> &bounds)
 {
     std::vector<std::string> out;
     out.push_back("| kernel | quantity | against | sign | \\|x\\| or \\|Re z\\| | \\|Im z\\| | "
-                  "bound (ulp) |");
-    out.push_back("| --- | --- | --- | --- | --- | --- | --- |");
+                  "proven bound (ulp) | largest found (ulp) |");
+    out.push_back("| --- | --- | --- | --- | --- | --- | --- | --- |");
     for (const Bound &b : bounds)
         out.push_back("| `" + b.kernel + "` | " + b.quantity + " | " + b.against + " | " + b.sign +
                       " | " + interval_text(b.lo, b.hi) + " | " +
                       (std::isnan(b.im_lo) ? "" : interval_text(b.im_lo, b.im_hi)) + " | " +
-                      (std::isinf(b.ulp) ? "none" : bound_text(b.ulp)) + " |");
+                      (std::isinf(b.proven) ? "none" : bound_text(b.proven)) + " | " +
+                      found_text(b.searched) + " |");
     return out;
 }
 
 void print_table(const std::vector<Result> &results, long samples, std::uint64_t seed)
 {
     std::printf("Accuracy against MPFR (%ld-bit): %ld seeded random arguments per region\n"
-                "(seed %llu), then a targeted search from the worst of them and from the\n"
-                "region's corners.  Errors in ulps of the exact value: \"random\" the largest\n"
-                "of the draw, \"max\" with the search, \"mean\" over the draw; \"direct\" the\n"
-                "plain binary64 formula and \"identity\" 2(sinh^2 y + cos^2 x) (tan) or\n"
-                "2(sinh^2 y + sin^2 x) (cot) with the C library's functions, both on the\n"
-                "draw; \"abs\" the largest absolute error.\n",
+                "(seed %llu), then a targeted search.  Errors in ulps of the exact value:\n"
+                "\"random\" the largest of the draw, \"max\" with the search, \"mean\" over\n"
+                "the draw; \"direct\" the plain binary64 formula and \"ident\" the identity\n"
+                "2(sinh^2 y + cos^2 x) (tan) or 2(sinh^2 y + sin^2 x) (cot) with the C\n"
+                "library's functions, both on the draw; \"abs\" the largest absolute error.\n"
+                "Against \"true\": the exact function; \"def\": x - n(DP1 + DP2 + DP3), or\n"
+                "cosh(2|Im z|) - cos r with the r the reduction returned.\n",
                 static_cast<long>(velmar_oracle::PRECISION), samples,
                 static_cast<unsigned long long>(seed));
     const char *kernel = "";
@@ -221,18 +242,22 @@ void print_table(const std::vector<Result> &results, long samples, std::uint64_t
         const Region &reg = *row.region;
         if (std::strcmp(kernel, reg.kernel) != 0) {
             kernel = reg.kernel;
-            std::printf("\n%-13s %-4s %-21s %-19s %-10s %8s %8s %6s %8s %8s %8s  %s\n", kernel,
-                        "sign", "|x| or |Re z|", "|Im z|", "against", "random", "max", "mean",
-                        "direct", "identity", "abs", "worst at");
+            std::printf("\n%s\n%-7s %-2s %-20s %-14s %-4s %7s %7s %7s %7s %7s %8s\n", kernel,
+                        "", "", "|x| or |Re z|", "|Im z|", "vs", "random", "max", "mean",
+                        "direct", "ident", "abs");
         }
-        std::printf("  %-11s %-4s %-21s %-19s %-10s %8s %8s %6s %8s %8s %8s  %s\n", row.quantity,
+        std::printf("%-7s %-2s %-20s %-14s %-4s %7s %7s %7s %7s %7s %8s\n",
+                    std::strcmp(row.quantity, "denominator") == 0 ? "denom" : row.quantity,
                     reg.sign, short_interval(reg.lo, reg.hi).c_str(),
                     std::isnan(reg.im_lo) ? "" : short_interval(reg.im_lo, reg.im_hi).c_str(),
-                    row.against, err_text(r.random_max).c_str(), err_text(r.max_ulps).c_str(),
+                    std::strcmp(row.against, "true") == 0 ? "true" : "def",
+                    err_text(r.random_max).c_str(), err_text(r.max_ulps).c_str(),
                     err_text(r.mean_ulps).c_str(), err_text(r.direct_max).c_str(),
-                    err_text(r.identity_max).c_str(), abs_text(r.max_abs).c_str(),
-                    worst_text(r).c_str());
+                    err_text(r.identity_max).c_str(), abs_text(r.max_abs).c_str());
     }
+    std::printf("\nWhere the largest error was found:\n");
+    for (const Result &r : results)
+        std::printf("%-40s %s\n", r.row->id.c_str(), worst_text(r).c_str());
 }
 
 bool write_csv(std::FILE *f, const std::vector<Result> &results)
@@ -243,13 +268,14 @@ bool write_csv(std::FILE *f, const std::vector<Result> &results)
     for (const Result &r : results) {
         const Row &row = *r.row;
         const Region &reg = *row.region;
-        std::fprintf(f, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%ld,%ld,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%s,%s\n",
+        std::fprintf(f, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%ld,%ld,%s,%s,%s,%s,%s,%s,%s,%s\n",
                      row.id.c_str(), reg.kernel, row.quantity, row.against, reg.sign,
                      edge_csv(reg.lo).c_str(), edge_csv(reg.hi).c_str(),
                      edge_csv(reg.im_lo).c_str(), edge_csv(reg.im_hi).c_str(), r.count,
-                     r.searched, r.random_max, r.max_ulps, r.mean_ulps, r.direct_max,
-                     r.identity_max, r.max_abs, decimal(r.worst.re).c_str(),
-                     decimal(r.worst.im).c_str());
+                     r.searched, bound_text(r.random_max).c_str(), bound_text(r.max_ulps).c_str(),
+                     bound_text(r.mean_ulps).c_str(), bound_text(r.direct_max).c_str(),
+                     bound_text(r.identity_max).c_str(), bound_text(r.max_abs).c_str(),
+                     decimal(r.worst.re).c_str(), decimal(r.worst.im).c_str());
     }
     return std::fclose(f) == 0;
 }

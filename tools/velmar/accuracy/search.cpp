@@ -4,13 +4,20 @@
 // _ctansl of |Im z|, on which the series' rounding depends) into bands,
 // draws more arguments in the band that held the largest error, and does so
 // again within it.  For _redupil it also tries the doubles closest to
-// multiples of DP1 + DP2 + DP3, whose results are tiny and cancel the most.  Then it
-// climbs from the worst arguments found and from the region's corners, with
-// steps shrinking from a sixteenth of the argument down to single ulps.
+// multiples of DP1 + DP2 + DP3, whose results are tiny and cancel the most.
+// For _ctansl it draws where the series is weakest: reduced values r with
+// r^2 close to (2 Im z)^2, where the even terms cancel; r at the edge of its
+// range, +-pi/2, and for real parts from 2^51 pi on +-3pi/2, where the
+// denominator falls just below 1 and the terms reach 20 times it; and,
+// where the error depends on Im z alone, a dense scan of Im z with the
+// real part of the worst argument.  Then it climbs from the worst arguments
+// found and from the region's corners, with steps shrinking from a
+// sixteenth of the argument down to single ulps.
 
 #include "accuracy.h"
 #include "measure.h"
 #include "velmar_oracle.h"
+#include "velmar_subrl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,9 +44,22 @@ constexpr long ZOOM_SHARE = 8;
 // Near multiples of DP1 + DP2 + DP3: (a*p' + b*p)*2^j for consecutive
 // convergents p/q, p'/q' of that sum below 2^53, 0 <= a <= MULTIPLES_M, |b| <= MULTIPLES_M; at
 // most MULTIPLES_TRIED of them a region.
-constexpr int MULTIPLES_M = 8;
+constexpr int MULTIPLES_M = 16;
 constexpr std::size_t MULTIPLES_TRIED = 4096;
 constexpr double TWO53 = 0x1p+53;  // 9007199254740992
+// Below 2^52 DP1 a real part leaves |r| <= pi/2 and a little; up to 2^53
+// DP1 odd quotients get one more, and r reaches 3pi/2.
+constexpr double QUOTIENT_2P52 = 0x1.921fb54442d18p+53;  // 14148475504056880
+constexpr double QUOTIENT_2P53 = 0x1.921fb54442d18p+54;  // 28296951008113760
+// The series draws and the scan of Im z: this many times the random
+// draw's count of arguments, estimated; the largest SHORTLIST estimates
+// measured.
+constexpr long STRESS_SHARE = 40;
+constexpr std::size_t SHORTLIST = 2000;
+// Then climbs on the estimate from the CLIMBS largest, CLIMB_SHARE times
+// the draw's count of moves in all.
+constexpr std::size_t CLIMBS = 32;
+constexpr long CLIMB_SHARE = 40;
 
 // The FNV-1a hash of a name, to give each region and row a stream of its own.
 std::uint64_t fnv1a(const char *s)
@@ -192,8 +212,8 @@ std::vector<double> reduction_convergents()
 // The doubles closest to multiples of DP1 + DP2 + DP3 that the region
 // holds, with each sign it holds: small combinations of two consecutive
 // convergents, times powers of two, lie close to multiples at every scale
-// between them.  Spread evenly when there are more than MULTIPLES_TRIED.
-std::vector<Arg> near_multiples(const Region &r)
+// between them.  All of them, or spread evenly over MULTIPLES_TRIED.
+std::vector<Arg> near_multiples(const Region &r, bool all_of_them)
 {
     std::vector<Arg> all;
     std::vector<double> p = reduction_convergents();
@@ -212,12 +232,406 @@ std::vector<Arg> near_multiples(const Region &r)
                             all.push_back({sign * x, 0});
                 }
             }
-    if (all.size() <= MULTIPLES_TRIED)
+    if (all_of_them || all.size() <= MULTIPLES_TRIED)
         return all;
     std::vector<Arg> some;
     for (std::size_t k = 0; k < MULTIPLES_TRIED; ++k)
         some.push_back(all[k * all.size() / MULTIPLES_TRIED]);
     return some;
+}
+
+// A random relative offset, 2^-k with k from 0 to 52, either sign.
+double jitter(Rng &g) { return g.sign() * std::ldexp(g.unit(), -static_cast<int>(g.below(53))); }
+
+// |Im z| of the region: log-uniform from 1e-9 (or im_lo) for half the
+// draws, uniform for the rest.
+double draw_im(const Region &r, Rng &g)
+{
+    double lo = r.im_lo > 0 ? r.im_lo : 1e-9;
+    double m = g.coin() ? g.log_uniform(lo, r.im_hi) : g.uniform(r.im_lo, r.im_hi);
+    return g.sign() * clamp_into(m, r.im_lo, r.im_hi);
+}
+
+// A real part whose double 2|Re z| is x, with a random sign the region
+// holds, or NaN when the region does not hold it.
+double real_part(const Region &r, Rng &g, double x)
+{
+    double re = x / 2;
+    if (!(re > r.lo || (r.lo == 0 && re >= 0)) || !(re <= r.hi))
+        return NAN;
+    return std::strcmp(r.sign, "+-") == 0 ? g.sign() * re : std::strcmp(r.sign, "-") == 0 ? -re : re;
+}
+
+// n DP1 + s for a whole n that keeps 2|Re z| in the region, picked at
+// random, and NaN where none does.
+double near_multiple(const Region &r, Rng &g, double s)
+{
+    double n_lo = std::ceil((2 * r.lo - s) / DP1), n_hi = std::floor((2 * r.hi - s) / DP1);
+    n_lo = std::fmax(n_lo, 0.0);
+    if (!(n_lo <= n_hi))
+        return NAN;
+    double n = n_lo + std::floor(g.unit() * (n_hi - n_lo + 1));
+    return std::fmin(n, n_hi) * DP1 + s;
+}
+
+// An odd quotient q from 2^52 on and the double x just above (q - 1/2) DP1
+// whose reduction lands beyond -3pi/2 (cos r > 0), or NaN after 4096
+// tries: only about one q in 500 has such a double.
+double beyond_three_halves(const Region &r, Rng &g)
+{
+    double lo = std::fmax(QUOTIENT_2P52, 2 * r.lo), hi = std::fmin(QUOTIENT_2P53, 2 * r.hi);
+    if (!(lo < hi))
+        return NAN;
+    for (int k = 0; k < 4096; ++k) {
+        double q = std::floor(g.uniform(lo, hi) / DP1);
+        q = std::fmod(q, 2.0) == 0 ? q + 1 : q;
+        double x = (q - 0.5) * DP1;
+        for (int s = 0; s < 4; ++s, x = std::nextafter(x, INFINITY))
+            if (std::cos(_redupil(x)) > 0 && std::fabs(_redupil(x)) > 4)
+                return x;
+    }
+    return NAN;
+}
+
+// Of the doubles within 64 ulps of v, one whose f(w)^2 rounds worst in the
+// direction `sign` (+1: the square rounded down, -1: up).  Consecutive
+// doubles can move the square by close to two of its ulps, so that the
+// rounding error goes round its cycle only over some 70 of them.
+template <typename F>
+double worst_square_near(double v, double sign, F f)
+{
+    double best = v, best_e = -1, w = v;
+    for (int k = 0; k < 64; ++k)
+        w = std::nextafter(w, 0.0);
+    for (int k = 0; k <= 128; ++k, w = std::nextafter(w, INFINITY)) {
+        double fw = f(w), sq = fw * fw;
+        double e = sign * std::fma(fw, fw, -sq);
+        if (std::isfinite(sq) && e > best_e) {
+            best_e = e;
+            best = w;
+        }
+    }
+    return best;
+}
+
+// The _ctansl arguments where the series is weakest (see the file comment),
+// one family after another, drawn from their own seed.  The denominator
+// D = cosh(2 Im z) - cos r just below a power of two has half the ulp of D
+// just above it, so the same rounding errors count twice: the families aim
+// for it, from the real part (r = acos(cosh 2y - 2^k (1 - e))), from the
+// imaginary part (2y = acosh(2^k (1 - e) + cos r)), and with r at the edge
+// of its range and cos r > 0, where every 2y below acosh(1 + cos r) gives
+// D < 1.  The real or imaginary part they set is moved by up to 64 ulps to
+// where its square, the first rounding of the series, rounds worst one way.
+class Stress {
+public:
+    Stress(const Region &r, std::uint64_t seed) : r_(r), g_(seed) {}
+
+    // The i-th argument; false when the draw left the region.
+    bool next(long i, Arg &out)
+    {
+        Rng &g = g_;
+        double im = draw_im(r_, g), x = NAN;
+        double e = std::ldexp(1.0 + g.unit(), -static_cast<int>(4 + g.below(33)));
+        double e_fine = std::ldexp(1.0 + g.unit(), -static_cast<int>(4 + g.below(48)));
+        auto reduced = [](double v) { return _redupil(v); };
+        switch (i % 4) {
+        case 0:  // r^2 close to (2 Im z)^2: the even terms cancel
+            x = near_multiple(r_, g, g.sign() * std::fabs(2 * im) * (1 + jitter(g)));
+            break;
+        case 1: {  // D just below 2^k, from the real part
+            double ch = std::cosh(2 * im);
+            int k = std::ilogb(ch + 1.0) - static_cast<int>(g.below(2));
+            double c = ch - std::ldexp(1.0 - e_fine, k);
+            if (std::fabs(c) <= 1 && std::acos(c) <= r_max())
+                x = near_multiple(r_, g, g.sign() * std::acos(c));
+            if (!std::isnan(x))
+                x = worst_square_near(x, g.sign(), reduced);
+            break;
+        }
+        case 2: {  // D just below 2^k, from the imaginary part; for half the
+                   // draws in the top tenth of the range, where the series
+                   // is longest
+            Arg a = draw(r_, g);
+            if (g.coin())
+                im = std::copysign(g.uniform(0.9 * r_.im_hi, r_.im_hi), im);
+            double cr = std::cos(_redupil(std::fabs(a.re + a.re)));
+            double ch = std::cosh(2 * im);
+            double t = std::ldexp(1.0 - e, std::ilogb(ch - cr)) + cr;
+            if (!(t >= 1))
+                return false;
+            double y = worst_square_near(std::acosh(t), g.sign(), [](double v) { return v; });
+            out = {a.re, std::copysign(y / 2, im)};
+            return holds(r_, out);
+        }
+        default: {  // r at the edge with cos r > 0, each kept for 64 draws
+            if (uses_ == 0 || std::isnan(edge_x_)) {
+                edge_x_ = edge_real(g);
+                // Moving x beyond 2^52 DP1 moves r by whole units.
+                if (!std::isnan(edge_x_) && 2 * r_.hi <= QUOTIENT_2P52)
+                    edge_x_ = worst_square_near(edge_x_, g.sign(), reduced);
+            }
+            uses_ = (uses_ + 1) % 64;
+            x = edge_x_;
+            if (std::isnan(x))
+                return false;
+            double c = std::cos(_redupil(x));
+            if (!(c > 0))
+                return false;
+            double top = std::fmin(r_.im_hi, std::acosh(1 + c) / 2);
+            if (!(top > r_.im_lo))
+                return false;
+            double m = g.coin() ? g.uniform(r_.im_lo, top)
+                                : g.log_uniform(r_.im_lo > 0 ? r_.im_lo : top * 1e-6, top);
+            // For a third of the draws D within a relative e_fine below 1.
+            if (g.below(3) == 0)
+                m = std::fmax(r_.im_lo, std::acosh(1 + c * (1 - e_fine)) / 2);
+            im = g.sign() * m;
+            break;
+        }
+        }
+        double re = std::isnan(x) ? NAN : real_part(r_, g, x);
+        if (std::isnan(re))
+            return false;
+        out = {re, im};
+        return holds(r_, out);
+    }
+
+private:
+    double r_max() const { return 2 * r_.hi > QUOTIENT_2P52 ? 1.5 * DP1 : 0.5 * DP1; }
+
+    // A double 2|Re z| whose reduction lies at the edge with cos r > 0:
+    // beyond -3pi/2 from 2^52 DP1 on, else just inside +-pi/2.
+    double edge_real(Rng &g)
+    {
+        if (2 * r_.hi > QUOTIENT_2P52)
+            return beyond_three_halves(r_, g);
+        double s = 0.5 * DP1 * (1 - std::ldexp(g.unit(), -static_cast<int>(8 + g.below(33))));
+        return near_multiple(r_, g, g.sign() * s);
+    }
+
+    const Region &r_;
+    Rng g_;
+    double edge_x_ = NAN;
+    int uses_ = 0;
+};
+
+// Double-double numbers, for a quick estimate of an error before MPFR
+// measures it: hi + lo, |lo| <= ulp(hi)/2.
+struct DD {
+    double hi, lo;
+};
+
+DD dd_sum(double a, double b)
+{
+    double s = a + b;
+    double t = s - a;
+    return {s, (a - (s - t)) + (b - t)};
+}
+
+DD dd_add(DD a, DD b)
+{
+    DD s = dd_sum(a.hi, b.hi);
+    return dd_sum(s.hi, s.lo + a.lo + b.lo);
+}
+
+DD dd_mul(DD a, DD b)
+{
+    double p = a.hi * b.hi;
+    double e = std::fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi);
+    return dd_sum(p, e);
+}
+
+DD dd_div(DD a, DD b)
+{
+    double q = a.hi / b.hi;
+    DD r = dd_add(a, dd_mul({-q, 0}, b));
+    return dd_sum(q, r.hi / b.hi);
+}
+
+// e^y in double-double for 2 <= y <= 711: y = m ln 2 + s, |s| <= 0.35,
+// and the Taylor series of e^s to 27 terms.
+DD dd_exp(double y)
+{
+    constexpr DD LN2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};  // 0.6931471805599453
+    double m = std::nearbyint(y / LN2.hi);
+    DD s = dd_add({y, 0}, dd_mul({-m, 0}, LN2));
+    DD t{1, 0}, e{1, 0};
+    for (int k = 1; k <= 27; ++k) {
+        t = dd_div(dd_mul(t, s), {static_cast<double>(k), 0});
+        e = dd_add(e, t);
+    }
+    return {std::ldexp(e.hi, static_cast<int>(m)), std::ldexp(e.lo, static_cast<int>(m))};
+}
+
+// cosh(2|Im z|) - cos s in double-double, s given as a double-double
+// (|s| < 5); about 1e-30 relative.  Below 2|Im z| = 2 the power series of
+// the whole, whose terms Y^k/(2k)! and X^k/(2k)! are formed each from the
+// one before; above, e^y/2 + e^-y/2 less the series of cos s.
+DD dd_denominator(DD s, double im)
+{
+    double y = std::fabs(im + im);
+    DD X = dd_mul(s, s), Y = dd_mul({y, 0}, {y, 0});
+    bool big = y >= 2;
+    DD tx{1, 0}, ty{1, 0}, d{0, 0};
+    if (big) {
+        DD e = dd_exp(y);
+        d = dd_add(dd_mul(e, {0.5, 0}), dd_div({0.5, 0}, e));
+        d = dd_add(d, {-1, 0});
+    }
+    for (int k = 1; k <= 400; ++k) {
+        DD f{(2.0 * k - 1) * (2.0 * k), 0};
+        tx = dd_div(dd_mul(tx, X), f);
+        DD t = k % 2 ? tx : DD{-tx.hi, -tx.lo};
+        if (!big) {
+            ty = dd_div(dd_mul(ty, Y), f);
+            t = dd_add(ty, t);
+        }
+        d = dd_add(d, t);
+        if (std::fabs(tx.hi) + (big ? 0 : std::fabs(ty.hi)) < 1e-34 * std::fabs(d.hi) &&
+            2.0 * k > (big ? 6 : y + 2))
+            break;
+    }
+    return d;
+}
+
+// A quick estimate of the error of _ctansl at a, in ulps, against the
+// row's exact value: the definition with the kernel's reduced value, or the
+// true denominator with x - n pi (pi as DP1 + 1.2246467991473532e-16 and
+// n below 2^21, where that suffices).  NaN where no estimate is made.
+double estimate_ulps(const Row &row, Arg a)
+{
+    double x = std::fabs(a.re + a.re);
+    DD exact;
+    if (std::strcmp(row.against, "definition") == 0) {
+        exact = dd_denominator({_redupil(x), 0}, a.im);
+    } else {
+        double n = multiple_of(x);
+        if (!(n < 0x1p+21))
+            return NAN;
+        constexpr double PI_LO = 0x1.1a62633145c07p-53;  // 1.2246467991473532e-16
+        DD p{-n * DP1, -std::fma(n, DP1, -n * DP1)};
+        DD s = dd_add(dd_add({x, 0}, p), {-n * PI_LO, -std::fma(n, PI_LO, -n * PI_LO)});
+        exact = dd_denominator(s, a.im);
+    }
+    if (!(exact.hi > 0x1p-1000) || !std::isfinite(exact.hi))
+        return NAN;
+    double ulp = std::ldexp(1.0, std::ilogb(exact.hi) - 52);
+    return std::fabs((_ctansl(velmar_complex{a.re, a.im}) - exact.hi) - exact.lo) / ulp;
+}
+
+// A quick estimate of the error of _redupil at x against x - n(DP1 + DP2
+// + DP3), in ulps: the multiple as the kernel forms it, x - n DP1 exact
+// (as it is below 2^52 DP1), the rest in double-double.
+double estimate_reduced_ulps(double x)
+{
+    double t = x / DP1;
+    t = std::trunc(std::signbit(t) ? t - 0.5 : t + 0.5);
+    double a1 = std::fma(-t, DP1, x);
+    DD r = dd_add({a1, 0}, {-t * DP2, -std::fma(t, DP2, -t * DP2)});
+    r = dd_add(r, {-t * DP3, -std::fma(t, DP3, -t * DP3)});
+    if (!(std::fabs(r.hi) > 0x1p-1000))
+        return NAN;
+    double ulp = std::ldexp(1.0, std::ilogb(r.hi) - 52);
+    return std::fabs((_redupil(x) - r.hi) - r.lo) / ulp;
+}
+
+// The `keep` arguments of the largest estimates: a bounded min-heap.
+class Shortlist {
+public:
+    explicit Shortlist(std::size_t keep) : keep_(keep) {}
+
+    void offer(double est, Arg a)
+    {
+        if (!(est >= 0))
+            return;
+        if (heap_.size() == keep_ && !(est > heap_.front().err))
+            return;
+        if (heap_.size() == keep_) {
+            std::pop_heap(heap_.begin(), heap_.end(), later);
+            heap_.pop_back();
+        }
+        heap_.push_back({est, a});
+        std::push_heap(heap_.begin(), heap_.end(), later);
+    }
+
+    // The arguments, largest estimate first.
+    std::vector<Arg> args() const
+    {
+        std::vector<Found> v = heap_;
+        std::sort(v.begin(), v.end(), [](const Found &x, const Found &y) { return x.err > y.err; });
+        std::vector<Arg> out;
+        for (const Found &f : v)
+            out.push_back(f.arg);
+        return out;
+    }
+
+private:
+    static bool later(const Found &x, const Found &y) { return x.err > y.err; }
+    std::size_t keep_;
+    std::vector<Found> heap_;
+};
+
+// The doubles x of the region nearest to multiples of P = DP1 + DP2 + DP3,
+// binade by binade: in [2^e, 2^(e+1)) x = M 2^(e-52), and M/n is near
+// a = P 2^(52-e) exactly where it is near a convergent p_k/q_k of a.  So
+// M = A p_k + B p_(k-1) for small A > 0 and |B|, within [2^52, 2^53), in
+// exact rational arithmetic.  Both signs where the region holds them.
+std::vector<Arg> near_multiples_cf(const Region &r)
+{
+    std::vector<Arg> out;
+    mpq_t p, a, x, f;
+    mpq_inits(p, a, x, f, nullptr);
+    mpz_t c, p1, p2, pn, m, lo, hi;
+    mpz_inits(c, p1, p2, pn, m, lo, hi, nullptr);
+    mpz_ui_pow_ui(lo, 2, 52);
+    mpz_ui_pow_ui(hi, 2, 53);
+    for (int e = std::max(0, std::ilogb(r.lo)); e <= std::ilogb(r.hi) && e <= 60; ++e) {
+        mpq_set_d(p, DP1);
+        mpq_set_d(f, DP2);
+        mpq_add(p, p, f);
+        mpq_set_d(f, DP3);
+        mpq_add(p, p, f);
+        if (52 - e >= 0)
+            mpq_mul_2exp(a, p, static_cast<unsigned long>(52 - e));
+        else
+            mpq_div_2exp(a, p, static_cast<unsigned long>(e - 52));
+        mpq_set(x, a);
+        mpz_set_ui(p1, 1);
+        mpz_set_ui(p2, 0);
+        for (int k = 0; k < 80; ++k) {
+            mpz_fdiv_q(c, mpq_numref(x), mpq_denref(x));
+            mpz_mul(pn, c, p1);
+            mpz_add(pn, pn, p2);
+            mpz_set(p2, p1);
+            mpz_set(p1, pn);
+            if (mpz_cmp(p2, hi) > 0)
+                break;
+            for (int A = 1; A <= MULTIPLES_M; ++A)
+                for (int B = -MULTIPLES_M; B <= MULTIPLES_M; ++B) {
+                    mpz_mul_si(m, p1, A);
+                    mpz_t t;
+                    mpz_init(t);
+                    mpz_mul_si(t, p2, B);
+                    mpz_add(m, m, t);
+                    mpz_clear(t);
+                    if (mpz_cmp(m, lo) < 0 || mpz_cmp(m, hi) >= 0)
+                        continue;
+                    double v = std::ldexp(mpz_get_d(m), e - 52);
+                    for (double sign : {1.0, -1.0})
+                        if (holds(r, {sign * v, 0}))
+                            out.push_back({sign * v, 0});
+                }
+            mpq_set_z(f, c);
+            mpq_sub(f, x, f);
+            if (mpq_sgn(f) == 0)
+                break;
+            mpq_inv(x, f);
+        }
+    }
+    mpz_clears(c, p1, p2, pn, m, lo, hi, nullptr);
+    mpq_clears(p, a, x, f, nullptr);
+    return out;
 }
 
 class Search {
@@ -270,6 +684,36 @@ public:
                 try_move(best, neighbour(*row_.region, g_, best.arg, k));
         for (int i = 0; i < 4 * ULP_WALK; ++i)
             try_move(best, ulps_away(*row_.region, best.arg, i));
+    }
+
+    // Climb from a on the double-double estimate: `moves` random moves
+    // of every size from 2^-4 of a part down to single ulps, each kept when
+    // the estimate grows.  The rounding errors of the first terms depend on
+    // the low bits of the parts at different scales, so moves of every size
+    // find their way.  Returns the argument reached.
+    Arg climb_estimated(Arg a, long moves)
+    {
+        const Region &r = *row_.region;
+        double best = estimate_ulps(row_, a);
+        for (long i = 0; i < moves; ++i) {
+            Arg b = i % 4 == 3 ? ulps_away(r, a, static_cast<int>(g_.below(4 * ULP_WALK)))
+                               : neighbour(r, g_, a, 4 + static_cast<int>(g_.below(49)));
+            // Where the error depends on Im z alone, most moves are in it.
+            if (r.im_lo >= 1 && i % 4 != 3) {
+                b = a;
+                b.im = std::copysign(nudge(g_, std::fabs(a.im), 8 + static_cast<int>(g_.below(45)),
+                                           r.im_lo, r.im_hi),
+                                     a.im);
+            }
+            if (!holds(r, b))
+                continue;
+            double e = estimate_ulps(row_, b);
+            if (e > best) {
+                best = e;
+                a = b;
+            }
+        }
+        return a;
     }
 
 private:
@@ -349,8 +793,53 @@ Result measure(const Row &row, long samples, std::uint64_t seed)
         axis = axis.part(band);
         band = search.zoom(axis, samples / ZOOM_SHARE + 1, worst);
     }
-    if (std::strcmp(reg.kernel, "_redupil") == 0)
-        search.try_all(near_multiples(reg), worst);
+    if (std::strcmp(reg.kernel, "_redupil") == 0) {
+        if (reg.hi <= QUOTIENT_2P52 && std::strcmp(row.against, "definition") == 0) {
+            // Below 2^52 DP1 all of them and their neighbours, estimated,
+            // the largest estimates measured.
+            Shortlist list(SHORTLIST);
+            std::vector<Arg> cands = near_multiples(reg, true);
+            std::vector<Arg> cf = near_multiples_cf(reg);
+            cands.insert(cands.end(), cf.begin(), cf.end());
+            for (Arg a : cands) {
+                double x = a.re;
+                for (int k = 0; k < 4; ++k, x = std::nextafter(x, 0.0))
+                    list.offer(estimate_reduced_ulps(x), {x, 0});
+            }
+            search.try_all(list.args(), worst);
+        } else {
+            search.try_all(near_multiples(reg, false), worst);
+        }
+    }
+    if (std::strcmp(reg.kernel, "_ctansl") == 0 && reg.lo < QUOTIENT_2P52 && reg.im_hi < 34.5) {
+        // The stress families and a scan of Im z alone with the real part
+        // of the worst argument so far, over the band the zoom ended in
+        // and over the whole range: estimated in double-double, the
+        // largest estimates measured.
+        Stress stress(reg, seed ^ fnv1a(row.id.c_str()) ^ 0x5eed5eed5eed5eedu);
+        Rng scan(seed ^ fnv1a(row.id.c_str()) ^ 0x5ca45ca45ca45ca4u);
+        Shortlist list(SHORTLIST);
+        Arg w = worst.empty() ? Arg{reg.hi, reg.im_hi} : worst.front().arg;
+        for (long i = 0; i < samples * STRESS_SHARE; ++i) {
+            Arg a;
+            if (i % 8 == 7) {
+                bool band = (i / 8) % 2 == 0;
+                double m = band ? scan.uniform(axis.lo, axis.hi) : scan.uniform(reg.im_lo, reg.im_hi);
+                a = {w.re, std::copysign(clamp_into(m, reg.im_lo, reg.im_hi), w.im)};
+                if (!holds(reg, a))
+                    continue;
+            } else if (!stress.next(i, a)) {
+                continue;
+            }
+            list.offer(estimate_ulps(row, a), a);
+        }
+        std::vector<Arg> top = list.args();
+        search.try_all(top, worst);
+        std::vector<Arg> climbed;
+        for (std::size_t k = 0; k < top.size() && k < CLIMBS; ++k)
+            climbed.push_back(search.climb_estimated(top[k], samples * CLIMB_SHARE / CLIMBS));
+        search.try_all(climbed, worst);
+    }
     for (const Found &f : worst)
         search.climb(f.arg);
     for (Arg a : corners(reg))
