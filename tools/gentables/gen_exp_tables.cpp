@@ -254,19 +254,21 @@ int main()
         std::printf("};\n");
     }
 
-    std::printf("\n// 1/n!, n = 2..15, rounded to nearest, and 1/6 as a double-double.\n");
+    std::printf("\n// 1/n!, n = 2..19, rounded to nearest, and 1/3!, 1/4!, 1/5! as double-doubles\n");
+    std::printf("// (Cn_LO the double nearest the rest).\n");
     mpfr_set_ui(t.v, 1, MPFR_RNDN);
-    for (int n = 1; n <= 15; ++n) {
+    for (int n = 1; n <= 19; ++n) {
         mpfr_div_ui(t.v, t.v, n, MPFR_RNDN);
         if (n < 2)
             continue;
         char name[32];
         std::snprintf(name, sizeof name, "C%d", n);
         print_double(name, mpfr_get_d(t.v, MPFR_RNDN));
-        if (n == 3) {
+        if (n >= 3 && n <= 5) {
             double hi, lo;
             split2(t.v, hi, lo);
-            print_double("C3_LO", lo);
+            std::snprintf(name, sizeof name, "C%d_LO", n);
+            print_double(name, lo);
         }
     }
 

@@ -2398,12 +2398,15 @@ static constexpr double EXP_FAST_T[4][64] = {
     },
 };
 
-// 1/n!, n = 2..15, rounded to nearest, and 1/6 as a double-double.
+// 1/n!, n = 2..19, rounded to nearest, and 1/3!, 1/4!, 1/5! as double-doubles
+// (Cn_LO the double nearest the rest).
 static constexpr double C2 = 0x1p-1;  // 0.5
 static constexpr double C3 = 0x1.5555555555555p-3;  // 0.16666666666666666
 static constexpr double C3_LO = 0x1.5555555555555p-57;  // 9.2518585385429707e-18
 static constexpr double C4 = 0x1.5555555555555p-5;  // 0.041666666666666664
+static constexpr double C4_LO = 0x1.5555555555555p-59;  // 2.3129646346357427e-18
 static constexpr double C5 = 0x1.1111111111111p-7;  // 0.0083333333333333332
+static constexpr double C5_LO = 0x1.1111111111111p-63;  // 1.1564823173178714e-19
 static constexpr double C6 = 0x1.6c16c16c16c17p-10;  // 0.0013888888888888889
 static constexpr double C7 = 0x1.a01a01a01a01ap-13;  // 0.00019841269841269841
 static constexpr double C8 = 0x1.a01a01a01a01ap-16;  // 2.4801587301587302e-05
@@ -2414,6 +2417,10 @@ static constexpr double C12 = 0x1.1eed8eff8d898p-29;  // 2.08767569878681e-09
 static constexpr double C13 = 0x1.6124613a86d09p-33;  // 1.6059043836821613e-10
 static constexpr double C14 = 0x1.93974a8c07c9dp-37;  // 1.1470745597729725e-11
 static constexpr double C15 = 0x1.ae7f3e733b81fp-41;  // 7.6471637318198164e-13
+static constexpr double C16 = 0x1.ae7f3e733b81fp-45;  // 4.7794773323873853e-14
+static constexpr double C17 = 0x1.952c77030ad4ap-49;  // 2.8114572543455206e-15
+static constexpr double C18 = 0x1.6827863b97d97p-53;  // 1.5619206968586225e-16
+static constexpr double C19 = 0x1.2f49b46814157p-57;  // 8.2206352466243295e-18
 
 // Overflow: the largest x with a finite result in every rounding mode;
 // beyond it the result overflows in every mode.

@@ -78,14 +78,12 @@ static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
 // Error bounds of the short fast paths, at the unit scale of their results
 // (see the functions below; each is proved by the script its comment names).
 static constexpr double EPS_FAST_HYP = 0x1.6a09e667f3bcdp-61;  // 6.133173666733497e-19 (2^-60.5)
-static constexpr double EPS_COSH_POLY = 0x1p-66;  // 1.3552527156068805e-20
-static constexpr double EPS_SINH_POLY = 0x1p-64;  // 5.4210108624275222e-20 (relative)
+static constexpr double EPS_COSH_POLY = 0x1p-64;  // 5.4210108624275222e-20
+static constexpr double EPS_SINH_POLY = 0x1p-66;  // 1.3552527156068805e-20 (relative)
 
-// The short fast paths serve 2^-12 <= |x| <= 708.25 (e^x), 0.125 <= |x| <=
-// 708.25 (cosh x) and 0.25 <= |x| <= 708.25 (sinh x), tested on the bits of
-// |x|; below, cosh x and sinh x take their own polynomials.
-static constexpr std::uint64_t FAST_COSH_MIN_BITS = 0x3fc0000000000000u;  // 0.125
-static constexpr std::uint64_t FAST_SINH_MIN_BITS = 0x3fd0000000000000u;  // 0.25
+// The short fast paths of cosh x and sinh x serve 0.5 <= |x| <= 708.25,
+// tested on the bits of |x|; below, down to 2^-26, their own polynomials.
+static constexpr std::uint64_t FAST_HYP_MIN_BITS = 0x3fe0000000000000u;  // 0.5
 static constexpr std::uint64_t HYP_TINY_BITS = 0x3e50000000000000u;  // 2^-26
 
 // ---- Double-double pieces ------------------------------------------------
@@ -247,8 +245,8 @@ inline __attribute__((always_inline)) void times_one_plus(double th, double tl, 
     l = th * q + rest;
 }
 
-// cosh x (odd = false) or sinh x (odd = true) for 0.125 (cosh) or 0.25
-// (sinh) <= |x| <= 708.25, or false where the rounding test cannot
+// cosh x (odd = false) or sinh x (odd = true) for 0.5 <= |x| <= 708.25,
+// or false where the rounding test cannot
 // decide.  a = |x| = k L12 + s + c: e^a = 2^E X, X = T e^s e^c, as for
 // exp, and e^-a = 2^E Y, Y = 2^(E2 - E) U e^-s e^-c with U = 2^(-k/4096 -
 // E2) from the same tables at the negated index (vh + vl, the factor
@@ -256,8 +254,8 @@ inline __attribute__((always_inline)) void times_one_plus(double th, double tl, 
 // share the even and odd parts of the polynomial, e^+-s = 1 +- po + ev, po
 // = s + s^3 C3, ev = s^2 (C2 + s^2 C4) (proofs/exp_fast_poly.sollya).  So
 // X +- Y = (th +- vh) + (th +- vh) ev + (th -+ vh) po + (th c + tl)(1 + s)
-// +- (-vh c + vl)(1 - s): the leading sum by a fast two-sum (vh <= 0.78
-// th, as e^-2a <= e^-0.25), the other by one rounding, the rest in l.
+// +- (-vh c + vl)(1 - s): the leading sum by a fast two-sum (vh <= 0.37
+// th, as e^-2a <= e^-1), the other by one rounding, the rest in l.
 // Within EPS_FAST_HYP = 2^-60.5 of X +- Y absolutely, the rounding of l +-
 // EPS_FAST_HYP included (proofs/hyp_fast.gappa).  The result is y
 // 2^(E-1), exact.
@@ -302,44 +300,66 @@ inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &
     return true;
 }
 
-// cosh x for 2^-26 <= |x| < 0.125, or false where the rounding test cannot
-// decide: 1 + z/2 + z^2 P(z) with x^2 = z + ze exactly (fma or Dekker) and
-// P the Taylor polynomial C4 + z C6 + ... + z^4 C12 (the rest below
-// 2^-78, proofs/cosh_poly.sollya).  h = 1 + z/2 and its rounding error e
-// (exact), l = e + (z^2 P + ze/2): within 2^-66 of cosh x with the
-// rounding of l +- EPS_COSH_POLY (proofs/cosh_poly.gappa).
+// cosh x for 2^-26 <= |x| < 0.5, or false where the rounding test cannot
+// decide.  cosh x = 1 + z/2 + z^2/24 + z^3 R(z), z = x^2, R the Taylor
+// polynomial C6 + z C8 + ... + z^6 C18 by Estrin's scheme in z and z^2
+// (the rest below 2^-81, proofs/cosh_poly.sollya).  The two leading terms
+// are exact or nearly: x^2 = z + ze and z^2 = p + pe by fma or Dekker's
+// product, p C4 = qh + qe the same, the rest of 1/24 (C4_LO) and of z^2
+// (pe + 2 z ze) in the low part; hz = z/2 and qh meet in a fast two-sum, 1
+// and their sum in an exact one.  The low part l, below 2^-15.3, carries
+// the rest: within EPS_COSH_POLY = 2^-64 of cosh x absolutely, the
+// rounding of l +- EPS_COSH_POLY included (proofs/cosh_poly.gappa).
 template <bool FMA>
 inline __attribute__((always_inline)) bool cosh_poly(double x, double &y)
 {
-    double z, ze;
+    double z, ze, p, pe, qh, qe;
     two_prod<FMA>(x, x, z, ze);
-    double P = mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, C12, C10), C8), C6),
-                            C4);
+    two_prod<FMA>(z, z, p, pe);
+    two_prod<FMA>(p, C4, qh, qe);
+    double a0 = mul_add<FMA>(z, C8, C6);
+    double a1 = mul_add<FMA>(z, C12, C10);
+    double a2 = mul_add<FMA>(z, C16, C14);
+    double R = mul_add<FMA>(p, mul_add<FMA>(p, mul_add<FMA>(p, C18, a2), a1), a0);
     double hz = 0.5 * z;
-    double h = 1.0 + hz;
-    double e = (1.0 - h) + hz;
-    double l = e + mul_add<FMA>(z * z, P, 0.5 * ze);
+    double uh = hz + qh;
+    double ue = (hz - uh) + qh;
+    double h = 1.0 + uh;
+    double e = (1.0 - h) + uh;
+    double w = mul_add<FMA>(z + z, ze, pe);
+    double m = mul_add<FMA>(w, C4, mul_add<FMA>(p, C4_LO, qe)) + 0.5 * ze;
+    double l = e + (mul_add<FMA>(z * p, R, m) + ue);
     return round_test(h, l, EPS_COSH_POLY, y);
 }
 
-// sinh x for 2^-26 <= |x| < 0.25, or false where the rounding test cannot
-// decide: x + x c, c = z C3 + z^2 P(z), z = x^2, P = C5 + z C7 + ... + z^5
-// C15 (the rest below 2^-80 relative, proofs/sinh_poly.sollya).  x^2 = z
-// + ze and z C3 = ch + che exactly (fma or Dekker), the low part cl of c
-// (with C3_LO, the rest of 1/6) rounded in double, x ch = xh + xe, h = x
-// + xh by a fast two-sum: within 2^-64 |x| of sinh x with the rounding of
-// l +- the bound (proofs/sinh_poly.gappa).
+// sinh x for 2^-26 <= |x| < 0.5, or false where the rounding test cannot
+// decide.  sinh x = x + x c, c = z/6 + z^2/120 + z^3 R(z), z = x^2, R the
+// Taylor polynomial C7 + z C9 + ... + z^6 C19 by Estrin's scheme (the rest
+// below 2^-85 relative, proofs/sinh_poly.sollya).  As for cosh, x^2 = z +
+// ze, z^2 = p + pe, z C3 = ch + che and p C5 = qh + qe exactly, the rests
+// of 1/6 and 1/120 (C3_LO, C5_LO) and of the squares in the low part cl;
+// ch + qh by a fast two-sum, x cH = xh + xe exactly, h = x + xh by a fast
+// two-sum: within EPS_SINH_POLY |x| = 2^-66 |x| of sinh x, the rounding of
+// l +- the bound included (proofs/sinh_poly.gappa).
 template <bool FMA>
 inline __attribute__((always_inline)) bool sinh_poly(double x, double &y)
 {
-    double z, ze, ch, che, xh, xe;
+    double z, ze, p, pe, ch, che, qh, qe, xh, xe;
     two_prod<FMA>(x, x, z, ze);
+    two_prod<FMA>(z, z, p, pe);
     two_prod<FMA>(z, C3, ch, che);
-    double P = mul_add<FMA>(
-        z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, C15, C13), C11), C9), C7),
-        C5);
-    double cl = mul_add<FMA>(z * z, P, che + mul_add<FMA>(ze, C3, z * C3_LO));
-    two_prod<FMA>(x, ch, xh, xe);
+    two_prod<FMA>(p, C5, qh, qe);
+    double a0 = mul_add<FMA>(z, C9, C7);
+    double a1 = mul_add<FMA>(z, C13, C11);
+    double a2 = mul_add<FMA>(z, C17, C15);
+    double R = mul_add<FMA>(p, mul_add<FMA>(p, mul_add<FMA>(p, C19, a2), a1), a0);
+    double cH = ch + qh;
+    double cE = (ch - cH) + qh;
+    double w = mul_add<FMA>(z + z, ze, pe);
+    double m3 = mul_add<FMA>(ze, C3, mul_add<FMA>(z, C3_LO, che));
+    double m5 = mul_add<FMA>(w, C5, mul_add<FMA>(p, C5_LO, qe));
+    double cl = mul_add<FMA>(z * p, R, (m3 + m5) + cE);
+    two_prod<FMA>(x, cH, xh, xe);
     double h = x + xh;
     double l = ((x - h) + xh) + mul_add<FMA>(x, cl, xe);
     return round_test(h, l, std::fabs(x) * EPS_SINH_POLY, y);
@@ -827,7 +847,7 @@ inline __attribute__((always_inline)) double cosh_impl(double x)
     if (a > COSH_MAX_ARG)
         return a == INFINITY ? a : overflow(1.0);
     double y;
-    if (abs_bits(a) < FAST_COSH_MIN_BITS) {
+    if (abs_bits(a) < FAST_HYP_MIN_BITS) {
         if (__builtin_expect(cosh_poly<FMA>(x, y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
@@ -863,7 +883,7 @@ inline __attribute__((always_inline)) double sinh_impl(double x)
     if (a > SINH_MAX_ARG)
         return a == INFINITY ? x : overflow(x);
     double y;
-    if (abs_bits(a) < FAST_SINH_MIN_BITS) {
+    if (abs_bits(a) < FAST_HYP_MIN_BITS) {
         if (__builtin_expect(sinh_poly<FMA>(x, y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
