@@ -93,11 +93,12 @@ inline __attribute__((always_inline)) double mul_add(double a, double b, double 
 //
 // k comes twice: as an integer, and as the bits of x FAST_INV_L +
 // FAST_SHIFT, whose low 12 bits are those of k (FAST_SHIFT has none there),
-// ready before the conversion, for the table indexes.
+// ready before the conversion, for the table indexes.  With fma, c is
+// formed where it is added (plus_c, minus_c), in one fma.
 struct FastReduced {
     std::int64_t k;
     std::uint64_t kbits;
-    double s, c;
+    double kd, s, c;
 };
 
 template <bool FMA>
@@ -109,70 +110,81 @@ inline __attribute__((always_inline)) FastReduced fast_reduce(double x)
     double kd = t - FAST_SHIFT;
     std::int64_t k = static_cast<std::int64_t>(kd);
     if (FMA)
-        return {k, kbits, std::fma(-kd, FAST_L_NEAR, x), -kd * FAST_L_NEAR_LO};
+        return {k, kbits, kd, std::fma(-kd, FAST_L_NEAR, x), -kd * FAST_L_NEAR_LO};
     double t1 = x - kd * FAST_L_HI;
     double p, pe;
     two_prod<false>(kd, FAST_L_LO, p, pe);
     double s = t1 - p;
     double bb = s - t1;
     double se = (t1 - (s - bb)) + (-p - bb);
-    return {k, kbits, s, se - pe};
+    return {k, kbits, kd, s, se - pe};
 }
 
-// 2^(k/4096) = 2^E (th + tl): k = 4096 E + 64 i + j, th + tl the product of
-// 2^(i/64) and 2^(j/4096) from EXP_FAST_T (double-doubles to 2^-106
-// each), its error by fma or Dekker's product, the cross terms rounded
-// once, the product of the low parts (< 2^-106) left out: 1 <= th < 2,
-// |tl| <= 2^-51, within 2^-102 of 2^(64 i + j)/4096
-// (proofs/exp_fast.gappa).
+// v + c and v - c, rounded once.
+template <bool FMA>
+inline __attribute__((always_inline)) double plus_c(const FastReduced &r, double v)
+{
+    return FMA ? std::fma(-r.kd, FAST_L_NEAR_LO, v) : v + r.c;
+}
+
+template <bool FMA>
+inline __attribute__((always_inline)) double minus_c(const FastReduced &r, double v)
+{
+    return FMA ? std::fma(r.kd, FAST_L_NEAR_LO, v) : v - r.c;
+}
+
 // 2^E for k = 4096 E + 64 i + j from the bits of x FAST_INV_L + FAST_SHIFT:
-// their upper 52 bits are E plus a multiple of 2^12 (from FAST_SHIFT),
-// which the shift into the exponent field drops, as it does the borrow of
-// a negative E (unsigned arithmetic, modulo 2^64).  -1022 <= E <= 1023.
+// bits 12 to 23 hold E + 1023 modulo 2^12 (FAST_SHIFT puts 1023 there),
+// which the shift into the exponent field keeps alone (unsigned
+// arithmetic, modulo 2^64).  -1022 <= E <= 1023.
 inline double scale_of(std::uint64_t kbits)
 {
-    std::uint64_t u = ((kbits >> 12) + 1023) << 52;
+    std::uint64_t u = (kbits >> 12) << 52;
     double d;
     std::memcpy(&d, &u, sizeof d);
     return d;
 }
 
-// u holds k modulo 4096 in its low 12 bits.
+// 2^(k/4096) = 2^E (th + te + th rho) for k = 4096 E + 64 i + j, u holding
+// k modulo 4096 in its low 12 bits: th + te the product of the nearest
+// doubles to 2^(i/64) and 2^(j/4096) (EXP_FAST_T[0][i], [2][j]), exactly
+// by fma or Dekker's product, and rho the sum of their relative rests
+// ([1][i] + [3][j], each to 2^-106), the product of the rests (< 2^-106)
+// left out: 1 <= th < 2, |te| <= 2^-52, |rho| <= 2^-52, within 2^-102 of
+// 2^((64 i + j)/4096) (proofs/exp_fast.gappa).
 template <bool FMA>
 inline __attribute__((always_inline)) void table_product(std::int64_t k, std::uint64_t u,
-                                                         double &th, double &tl, int &E)
+                                                         double &th, double &te, double &rho,
+                                                         int &E)
 {
     int i = static_cast<int>((u >> 6) & 63);
     int j = static_cast<int>(u & 63);
     E = static_cast<int>((k - static_cast<std::int64_t>(u & 4095)) / 4096);
-    double ah = EXP_FAST_T[0][i], al = EXP_FAST_T[1][i];
-    double bh = EXP_FAST_T[2][j], bl = EXP_FAST_T[3][j];
-    double te;
-    two_prod<FMA>(ah, bh, th, te);
-    tl = te + mul_add<FMA>(ah, bl, al * bh);
+    two_prod<FMA>(EXP_FAST_T[0][i], EXP_FAST_T[2][j], th, te);
+    rho = EXP_FAST_T[1][i] + EXP_FAST_T[3][j];
 }
 
 // e^x for 2^-12 <= |x| <= 708.25, or false where the rounding test cannot
-// decide.  e^x = 2^E T e^s e^c with T = th + tl (table_product), e^s = 1 +
-// p, p = s + s^2 (C2 + s C3 + s^2 C4), the Taylor polynomial of degree 4,
-// within 2^-69.4 of e^s - 1 for |s| <= 0x1.63p-13
-// (proofs/exp_fast_poly.sollya), and e^c = 1 + c.  T e^r = th + (th p + (th
-// c + tl)(1 + s)), the last term formed while p is, the rest (tl p - tl s,
-// th c p - th c s, c^2) below 2^-75: within EPS_FAST_EXP = 2^-62 of th + l,
-// absolutely (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
+// decide.  e^x = 2^E T e^s e^c with T = th + te + th rho (table_product),
+// e^s = 1 + p, p = s + s^2 (C2 + s C3 + s^2 C4), the Taylor polynomial of
+// degree 4, within 2^-69.4 of e^s - 1 for |s| <= 0x1.63p-13
+// (proofs/exp_fast_poly.sollya), and e^c = 1 + c.  T e^r = th + (th p + u
+// (1 + s)), u = th (c + rho) + te, formed while p is, the rest (u (p - s),
+// th c^2) below 2^-75: within EPS_FAST_EXP = 2^-62 of th + l, absolutely
+// (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
 // (proofs/exp_fast.gappa).  y 2^E is normal for |x| <= 708.25, so the
 // scaling is exact.
 template <bool FMA>
 inline __attribute__((always_inline)) bool exp_fast(double x, double &y)
 {
     FastReduced r = fast_reduce<FMA>(x);
-    double th, tl;
+    double th, te, rho;
     int E;
-    table_product<FMA>(r.k, r.kbits, th, tl, E);
+    table_product<FMA>(r.k, r.kbits, th, te, rho, E);
     double z = r.s * r.s;
     double Q = mul_add<FMA>(r.s, mul_add<FMA>(r.s, C4, C3), C2);
     double p = mul_add<FMA>(z, Q, r.s);
-    double u = mul_add<FMA>(th, r.c, tl);
+    double u = mul_add<FMA>(th, plus_c<FMA>(r, rho), te);
     double l = mul_add<FMA>(th, p, mul_add<FMA>(u, r.s, u));
     if (!round_test(th, l, EPS_FAST_EXP, y))
         return false;

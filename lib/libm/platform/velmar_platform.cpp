@@ -249,12 +249,12 @@ inline __attribute__((always_inline)) void times_one_plus(double th, double tl, 
 // or false where the rounding test cannot
 // decide.  a = |x| = k L12 + s + c: e^a = 2^E X, X = T e^s e^c, as for
 // exp, and e^-a = 2^E Y, Y = 2^(E2 - E) U e^-s e^-c with U = 2^(-k/4096 -
-// E2) from the same tables at the negated index (vh + vl, the factor
-// exact); Y is left out (0) beyond 40, where e^-2a < 2^-115.  e^s and e^-s
+// E2) from the same tables at the negated index (vh + vte + vh urho, the
+// factor exact); Y is left out (0) beyond 40, where e^-2a < 2^-115.  e^s and e^-s
 // share the even and odd parts of the polynomial, e^+-s = 1 +- po + ev, po
 // = s + s^3 C3, ev = s^2 (C2 + s^2 C4) (proofs/exp_fast_poly.sollya).  So
-// X +- Y = (th +- vh) + (th +- vh) ev + (th -+ vh) po + (th c + tl)(1 + s)
-// +- (-vh c + vl)(1 - s): the leading sum by a fast two-sum (vh <= 0.37
+// X +- Y = (th +- vh) + (th +- vh) ev + (th -+ vh) po + ux (1 + s) +- uy
+// (1 - s), ux = th (rho + c) + te, uy = vh (urho - c) + vte: the leading sum by a fast two-sum (vh <= 0.37
 // th, as e^-2a <= e^-1), the other by one rounding, the rest in l.
 // Within EPS_FAST_HYP = 2^-60.5 of X +- Y absolutely, the rounding of l +-
 // EPS_FAST_HYP included (proofs/hyp_fast.gappa).  The result is y
@@ -264,22 +264,22 @@ inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &
 {
     double a = std::fabs(x);
     FastReduced r = fast_reduce<FMA>(a);
-    double th, tl, uh, ul;
+    double th, te, rho, uh, ute, urho;
     int E, E2;
-    table_product<FMA>(r.k, r.kbits, th, tl, E);
-    table_product<FMA>(-r.k, -r.kbits, uh, ul, E2);
+    table_product<FMA>(r.k, r.kbits, th, te, rho, E);
+    table_product<FMA>(-r.k, -r.kbits, uh, ute, urho, E2);
     // The factor 2^(E2 - E), or 0 beyond HYP_FAST_ONE_SIDED, chosen on its
     // bits, so that no product with an unused factor is formed.
     std::uint64_t fbits = a <= HYP_FAST_ONE_SIDED ? static_cast<std::uint64_t>(E2 - E + 1023) << 52 : 0;
     double f;
     std::memcpy(&f, &fbits, sizeof f);
-    double vh = uh * f, vl = ul * f;
-    double s = r.s, c = r.c;
+    double vh = uh * f, vte = ute * f;
+    double s = r.s;
     double z = s * s;
     double po = mul_add<FMA>(z * s, C3, s);
     double ev = z * mul_add<FMA>(z, C4, C2);
-    double ux = mul_add<FMA>(th, c, tl);
-    double uy = mul_add<FMA>(-vh, c, vl);
+    double ux = mul_add<FMA>(th, plus_c<FMA>(r, rho), te);
+    double uy = mul_add<FMA>(vh, minus_c<FMA>(r, urho), vte);
     double sh, l;
     if (odd) {
         sh = th - vh;
