@@ -179,15 +179,13 @@ __attribute__((noinline)) static void cchshl_cases(double x, double *c, double *
 }
 
 // The same, with the fast path of our own exponential inlined first for
-// 0.5 < |x| <= 708.25 (velmar_exp_fast.h): the same e, the same steps.
+// 0.5 < |x| < 708.2500005 (velmar_exp_fast.h): the same e, the same steps.
 template <bool FMA>
 static inline void cchshl(double x, double *c, double *s)
 {
 #if defined(VELMAR_OWN_EXP)
-    static constexpr std::uint64_t HALF_BITS = 0x3fe0000000000000u;  // 0.5
     double e;
-    if (velmar_exp_fast::abs_bits(x) - (HALF_BITS + 1) <=
-            velmar_exp_fast::FAST_MAX_BITS - (HALF_BITS + 1) &&
+    if (!abs_at_most(x, 0.5) && velmar_exp_fast::in_exp_fast_range(x) &&
         velmar_exp_fast::exp_fast<FMA>(x, e)) {
         double ei = 0.5 / e;
         *s = std::fma(e, 0.5, -ei);

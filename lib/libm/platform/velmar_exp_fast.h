@@ -22,9 +22,8 @@ using namespace velmar_exp_tables;
 // (see exp_fast).
 static constexpr double EPS_FAST_EXP = 0x1p-62;   // 2.168404344971009e-19
 
-// The fast path of e^x serves 2^-12 <= |x| <= 708.25 (FAST_MAX_BITS also
-// bounds those of cosh and sinh), tested on the bits of |x|.
-static constexpr std::uint64_t FAST_EXP_MIN_BITS = 0x3f30000000000000u;  // 2^-12
+// The fast paths of cosh and sinh serve |x| <= 708.25, tested on the bits
+// of |x|.
 static constexpr std::uint64_t FAST_MAX_BITS = 0x4086220000000000u;  // 708.25
 
 // The bits of |x|.
@@ -33,6 +32,15 @@ inline std::uint64_t abs_bits(double x)
     std::uint64_t u;
     std::memcpy(&u, &x, sizeof u);
     return u & ~(std::uint64_t(1) << 63);
+}
+
+// Whether 2^-12 <= |x| < 0x1.6220100000000p+9 (708.25 and the doubles that
+// share its upper 32 bits), the domain of the fast path of e^x: one
+// comparison on the upper 32 bits of |x| (NaN and infinities fall outside).
+inline bool in_exp_fast_range(double x)
+{
+    std::uint32_t hi = static_cast<std::uint32_t>(abs_bits(x) >> 32);
+    return hi - 0x3f300000u <= 0x40862200u - 0x3f300000u;
 }
 
 // The rounding test: the double both ends of [h + l - err, h + l + err]
@@ -164,7 +172,8 @@ inline __attribute__((always_inline)) void table_product(std::int64_t k, std::ui
     rho = EXP_FAST_T[1][i] + EXP_FAST_T[3][j];
 }
 
-// e^x for 2^-12 <= |x| <= 708.25, or false where the rounding test cannot
+// e^x for 2^-12 <= |x| < 708.2500005 (in_exp_fast_range), or false where
+// the rounding test cannot
 // decide.  e^x = 2^E T e^s e^c with T = th + te + th rho (table_product),
 // e^s = 1 + p, p = s + s^2 (C2 + s C3 + s^2 C4), the Taylor polynomial of
 // degree 4, within 2^-69.4 of e^s - 1 for |s| <= 0x1.63p-13
@@ -172,7 +181,7 @@ inline __attribute__((always_inline)) void table_product(std::int64_t k, std::ui
 // (1 + s)), u = th (c + rho) + te, formed while p is, the rest (u (p - s),
 // th c^2) below 2^-75: within EPS_FAST_EXP = 2^-62 of th + l, absolutely
 // (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
-// (proofs/exp_fast.gappa).  y 2^E is normal for |x| <= 708.25, so the
+// (proofs/exp_fast.gappa).  y 2^E is normal for |x| < 708.2500005, so the
 // scaling is exact.
 template <bool FMA>
 inline __attribute__((always_inline)) bool exp_fast(double x, double &y)

@@ -692,13 +692,13 @@ inline __attribute__((always_inline)) double exp_middle(double x)
     return exp_accurate(x);
 }
 
-// e^x: the short fast path (exp_fast) for 2^-12 <= |x| <= 708.25, where it
+// e^x: the short fast path (exp_fast) for 2^-12 <= |x| < 708.2500005, where it
 // fails the middle one (exp_middle), then the accurate one; the special
 // cases and the rest of the range as below.
 template <bool FMA>
 inline __attribute__((always_inline)) double exp_impl(double x)
 {
-    if (abs_bits(x) - FAST_EXP_MIN_BITS <= FAST_MAX_BITS - FAST_EXP_MIN_BITS) {
+    if (in_exp_fast_range(x)) {
         double y;
         if (__builtin_expect(exp_fast<FMA>(x, y), 1))
             return y;
