@@ -828,11 +828,27 @@ inline __attribute__((always_inline)) double hyp_middle(double x, bool odd)
     return hyp_accurate(x, odd);
 }
 
-// cosh x: 1 at 0, 1 + x^2/2 below HYP_TINY (rounded from 1 + 2^-60, which
-// lies on the same side of every boundary), +inf beyond COSH_MAX_ARG.
+// cosh x: its polynomial for 2^-26 <= |x| < 0.5 and the short fast path
+// for 0.5 <= |x| <= 708.25, where they fail the middle path (hyp_middle);
+// 1 at 0, 1 + x^2/2 below HYP_TINY (rounded from 1 + 2^-60, which lies on
+// the same side of every boundary), +inf beyond COSH_MAX_ARG.
 template <bool FMA>
 inline __attribute__((always_inline)) double cosh_impl(double x)
 {
+    std::uint64_t ab = abs_bits(x);
+    double y;
+    if (ab - HYP_TINY_BITS < FAST_HYP_MIN_BITS - HYP_TINY_BITS) {
+        if (__builtin_expect(cosh_poly<FMA>(x, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, false);
+    }
+    if (ab - FAST_HYP_MIN_BITS <= FAST_MAX_BITS - FAST_HYP_MIN_BITS) {
+        if (__builtin_expect(hyp_fast<FMA>(x, false, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, false);
+    }
     if (x != x)
         return x + x;
     double a = std::fabs(x);
@@ -846,26 +862,31 @@ inline __attribute__((always_inline)) double cosh_impl(double x)
     }
     if (a > COSH_MAX_ARG)
         return a == INFINITY ? a : overflow(1.0);
-    double y;
-    if (abs_bits(a) < FAST_HYP_MIN_BITS) {
-        if (__builtin_expect(cosh_poly<FMA>(x, y), 1))
-            return y;
-        VELMAR_COUNT_MIDDLE();
-    } else if (abs_bits(a) <= FAST_MAX_BITS) {
-        if (__builtin_expect(hyp_fast<FMA>(x, false, y), 1))
-            return y;
-        VELMAR_COUNT_MIDDLE();
-    }
     return hyp_middle<FMA>(x, false);
 }
 
-// sinh x: x + x^3/6 below HYP_TINY, rounded from x + x 2^-60, which lies on
+// sinh x: its polynomial and the short fast path as for cosh x; x + x^3/6
+// below HYP_TINY, rounded from x + x 2^-60, which lies on
 // the same side of every boundary (for 2^-1022 <= |x| < 2^-962 computed at
 // 2^200 times the scale so that x 2^-60 is normal; below 2^-1022 the
 // product itself underflows as the result does).
 template <bool FMA>
 inline __attribute__((always_inline)) double sinh_impl(double x)
 {
+    std::uint64_t ab = abs_bits(x);
+    double y;
+    if (ab - HYP_TINY_BITS < FAST_HYP_MIN_BITS - HYP_TINY_BITS) {
+        if (__builtin_expect(sinh_poly<FMA>(x, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, true);
+    }
+    if (ab - FAST_HYP_MIN_BITS <= FAST_MAX_BITS - FAST_HYP_MIN_BITS) {
+        if (__builtin_expect(hyp_fast<FMA>(x, true, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, true);
+    }
     if (x != x)
         return x + x;
     double a = std::fabs(x);
@@ -882,16 +903,6 @@ inline __attribute__((always_inline)) double sinh_impl(double x)
     }
     if (a > SINH_MAX_ARG)
         return a == INFINITY ? x : overflow(x);
-    double y;
-    if (abs_bits(a) < FAST_HYP_MIN_BITS) {
-        if (__builtin_expect(sinh_poly<FMA>(x, y), 1))
-            return y;
-        VELMAR_COUNT_MIDDLE();
-    } else if (abs_bits(a) <= FAST_MAX_BITS) {
-        if (__builtin_expect(hyp_fast<FMA>(x, true, y), 1))
-            return y;
-        VELMAR_COUNT_MIDDLE();
-    }
     return hyp_middle<FMA>(x, true);
 }
 
