@@ -183,8 +183,10 @@ inline __attribute__((always_inline)) void table_product(std::int64_t k, std::ui
 // (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
 // (proofs/exp_fast.gappa).  y 2^E is normal for |x| < 708.2500005, so the
 // scaling is exact.
+//
+// With neg, -e^x (rounded as such in the current mode).
 template <bool FMA>
-inline __attribute__((always_inline)) bool exp_fast(double x, double &y)
+inline __attribute__((always_inline)) bool exp_fast(double x, double &y, bool neg = false)
 {
     FastReduced r = fast_reduce<FMA>(x);
     double th, te, rho;
@@ -195,6 +197,10 @@ inline __attribute__((always_inline)) bool exp_fast(double x, double &y)
     double p = mul_add<FMA>(z, Q, r.s);
     double u = mul_add<FMA>(th, plus_c<FMA>(r, rho), te);
     double l = mul_add<FMA>(th, p, mul_add<FMA>(u, r.s, u));
+    if (neg) {
+        th = -th;
+        l = -l;
+    }
     if (!round_test(th, l, EPS_FAST_EXP, y))
         return false;
     y *= scale_of(r.kbits);

@@ -82,8 +82,12 @@ static constexpr double EPS_COSH_POLY = 0x1p-64;  // 5.4210108624275222e-20
 static constexpr double EPS_SINH_POLY = 0x1p-66;  // 1.3552527156068805e-20 (relative)
 
 // The short fast paths of cosh x and sinh x serve 0.5 <= |x| <= 708.25,
-// tested on the bits of |x|; below, down to 2^-26, their own polynomials.
+// tested on the bits of |x| (beyond 40 the one of e^x); below, down to
+// 2^-26, their own polynomials.
 static constexpr std::uint64_t FAST_HYP_MIN_BITS = 0x3fe0000000000000u;  // 0.5
+// Beyond 40 (HYP_FAST_ONE_SIDED) e^-2|x| < 2^-115, and cosh x and +-sinh x
+// are e^|x|/2 from the fast path of e^x (its bound covers the difference).
+static constexpr std::uint64_t FAST_ONE_SIDED_BITS = 0x4044000000000000u;  // 40
 static constexpr std::uint64_t HYP_TINY_BITS = 0x3e50000000000000u;  // 2^-26
 
 // ---- Double-double pieces ------------------------------------------------
@@ -245,9 +249,8 @@ inline __attribute__((always_inline)) void times_one_plus(double th, double tl, 
     l = th * q + rest;
 }
 
-// cosh x (odd = false) or sinh x (odd = true) for 0.5 <= |x| <= 708.25,
-// or false where the rounding test cannot
-// decide.  a = |x| = k L12 + s + c: e^a = 2^E X, X = T e^s e^c, as for
+// cosh x (odd = false) or sinh x (odd = true) for 0.5 <= |x| <= 40, or
+// false where the rounding test cannot decide.  a = |x| = k L12 + s + c: e^a = 2^E X, X = T e^s e^c, as for
 // exp, and e^-a = 2^E Y, Y = 2^(E2 - E) U e^-s e^-c with U = 2^(-k/4096 -
 // E2) from the same tables at the negated index (vh + vte + vh urho, the
 // factor exact); Y is left out (0) beyond 40, where e^-2a < 2^-115.  e^s and e^-s
@@ -268,11 +271,7 @@ inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &
     int E, E2;
     table_product<FMA>(r.k, r.kbits, th, te, rho, E);
     table_product<FMA>(-r.k, -r.kbits, uh, ute, urho, E2);
-    // The factor 2^(E2 - E), or 0 beyond HYP_FAST_ONE_SIDED, chosen on its
-    // bits, so that no product with an unused factor is formed.
-    std::uint64_t fbits = a <= HYP_FAST_ONE_SIDED ? static_cast<std::uint64_t>(E2 - E + 1023) << 52 : 0;
-    double f;
-    std::memcpy(&f, &fbits, sizeof f);
+    double f = pow2(E2 - E);
     double vh = uh * f, vte = ute * f;
     double s = r.s;
     double z = s * s;
@@ -829,7 +828,8 @@ inline __attribute__((always_inline)) double hyp_middle(double x, bool odd)
 }
 
 // cosh x: its polynomial for 2^-26 <= |x| < 0.5 and the short fast path
-// for 0.5 <= |x| <= 708.25, where they fail the middle path (hyp_middle);
+// for 0.5 <= |x| <= 40, e^|x|/2 from that of e^x for 40 < |x| <= 708.25,
+// where they fail the middle path (hyp_middle);
 // 1 at 0, 1 + x^2/2 below HYP_TINY (rounded from 1 + 2^-60, which lies on
 // the same side of every boundary), +inf beyond COSH_MAX_ARG.
 template <bool FMA>
@@ -843,9 +843,15 @@ inline __attribute__((always_inline)) double cosh_impl(double x)
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, false);
     }
-    if (ab - FAST_HYP_MIN_BITS <= FAST_MAX_BITS - FAST_HYP_MIN_BITS) {
+    if (ab - FAST_HYP_MIN_BITS <= FAST_ONE_SIDED_BITS - FAST_HYP_MIN_BITS) {
         if (__builtin_expect(hyp_fast<FMA>(x, false, y), 1))
             return y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, false);
+    }
+    if (ab - FAST_ONE_SIDED_BITS <= FAST_MAX_BITS - FAST_ONE_SIDED_BITS) {
+        if (__builtin_expect(exp_fast<FMA>(std::fabs(x), y, false), 1))
+            return 0.5 * y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, false);
     }
@@ -881,9 +887,15 @@ inline __attribute__((always_inline)) double sinh_impl(double x)
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, true);
     }
-    if (ab - FAST_HYP_MIN_BITS <= FAST_MAX_BITS - FAST_HYP_MIN_BITS) {
+    if (ab - FAST_HYP_MIN_BITS <= FAST_ONE_SIDED_BITS - FAST_HYP_MIN_BITS) {
         if (__builtin_expect(hyp_fast<FMA>(x, true, y), 1))
             return y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, true);
+    }
+    if (ab - FAST_ONE_SIDED_BITS <= FAST_MAX_BITS - FAST_ONE_SIDED_BITS) {
+        if (__builtin_expect(exp_fast<FMA>(std::fabs(x), y, std::signbit(x)), 1))
+            return 0.5 * y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, true);
     }
