@@ -217,14 +217,14 @@ int main()
         double h30 = truncated_bits(l12.v, 30);
         M r12;
         mpfr_sub_d(r12.v, l12.v, h30, MPFR_RNDN);
-        std::printf("// L12 = FAST_L_HI + FAST_L_LO to about 2^-96 of L12; FAST_L_HI (L12\n");
+        std::printf("// L12 = FAST_L_HI + FAST_L_LO within 2^-83.8 of L12; FAST_L_HI (L12\n");
         std::printf("// truncated) has 30 significant bits, so k FAST_L_HI is exact for |k| < 2^23.\n");
         print_double("FAST_L_HI", h30);
         print_double("FAST_L_LO", mpfr_get_d(r12.v, MPFR_RNDN));
         double n53 = mpfr_get_d(l12.v, MPFR_RNDN);
         M r53;
         mpfr_sub_d(r53.v, l12.v, n53, MPFR_RNDN);
-        std::printf("// L12 = FAST_L_NEAR + FAST_L_NEAR_LO to about 2^-120 of L12: FAST_L_NEAR is\n");
+        std::printf("// L12 = FAST_L_NEAR + FAST_L_NEAR_LO within 2^-109.9 of L12: FAST_L_NEAR is\n");
         std::printf("// L12 rounded to nearest (for the fused reduction, x - k FAST_L_NEAR in one fma).\n");
         print_double("FAST_L_NEAR", n53);
         print_double("FAST_L_NEAR_LO", mpfr_get_d(r53.v, MPFR_RNDN));

@@ -66,7 +66,8 @@ inline double hi26(double a)
 
 // a*b = p + e: e exactly by fma, or by Dekker's product on the halves,
 // whose partial products are exact but for the last (27 x 27 bits, within
-// 2^-105 |ab|) and whose sums err by at most 2^-104 |ab| in any mode.
+// 2^-104 |ab|) and whose sums err by at most 2^-104 |ab| in any mode: 3
+// 2^-104 |ab| in all (proofs/dekker.gappa).
 template <bool FMA>
 inline __attribute__((always_inline)) void two_prod(double a, double b, double &p, double &e)
 {
@@ -177,7 +178,7 @@ inline __attribute__((always_inline)) void table_product(std::int64_t k, std::ui
 // decide.  e^x = 2^E T e^s e^c with T = th + te + th rho (table_product),
 // e^s = 1 + p, p = s + s^2 (C2 + s C3 + s^2 C4), the Taylor polynomial of
 // degree 4, within 2^-69.4 of e^s - 1 for |s| <= 0x1.63p-13
-// (proofs/exp_fast_poly.sollya), and e^c = 1 + c.  T e^r = th + (th p + u
+// (proofs/exp_fast.sollya), and e^c = 1 + c.  T e^r = th + (th p + u
 // (1 + s)), u = th (c + rho) + te, formed while p is, the rest (u (p - s),
 // th c^2) below 2^-75: within EPS_FAST_EXP = 2^-62 of th + l, absolutely
 // (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included

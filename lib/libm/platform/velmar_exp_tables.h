@@ -2120,11 +2120,11 @@ static constexpr double FAST_INV_L = 0x1.71547652b82fep+12;  // 5909.27888748119
 // 1.5 * 2^52 + 1023 * 2^12: x FAST_INV_L + FAST_SHIFT holds k in its low bits,
 // and E + 1023 (modulo 2^12) in the 12 above them, for k = 4096 E + ...
 static constexpr double FAST_SHIFT = 0x1.80000003ffp+52;  // 6755399445245952
-// L12 = FAST_L_HI + FAST_L_LO to about 2^-96 of L12; FAST_L_HI (L12
+// L12 = FAST_L_HI + FAST_L_LO within 2^-83.8 of L12; FAST_L_HI (L12
 // truncated) has 30 significant bits, so k FAST_L_HI is exact for |k| < 2^23.
 static constexpr double FAST_L_HI = 0x1.62e42fe8p-13;  // 0.00016922538566177536
 static constexpr double FAST_L_LO = 0x1.e8e7bcd5e4f1ep-43;  // 2.1711753512906926e-13
-// L12 = FAST_L_NEAR + FAST_L_NEAR_LO to about 2^-120 of L12: FAST_L_NEAR is
+// L12 = FAST_L_NEAR + FAST_L_NEAR_LO within 2^-109.9 of L12: FAST_L_NEAR is
 // L12 rounded to nearest (for the fused reduction, x - k FAST_L_NEAR in one fma).
 static constexpr double FAST_L_NEAR = 0x1.62e42fefa39efp-13;  // 0.00016922538587889289
 static constexpr double FAST_L_NEAR_LO = 0x1.abc9e3b39803fp-68;  // 5.6617353853669423e-21

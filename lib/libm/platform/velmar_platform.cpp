@@ -146,8 +146,10 @@ inline bool round_test3(double h, double m, double l, double err, double &y)
 // bits) and so is t1 = x - k*L_HI (Sterbenz, or for k = +-1 near a tie both
 // in the binade of L/2); s is t1 - k*L_LO rounded once and rl its rounding
 // error, to 2^-53 of itself (t1 - s is within 2^-53 |k L_LO| < 2^-74 of
-// exact), less k*L_LO2.  So |s| <= L/2 (1 + 2^-31) = 2^-11.47, |rl| <=
-// 2^-64, |r - s - rl| <= 2^-115.
+// exact), less k*L_LO2.  So |s| <= L/2 (1 + 2^-29.9) = 2^-11.47, |rl| <=
+// 0x1.01p-64, |r - s - rl| <= 2^-74.98 (proofs/reduce_k.gappa,
+// proofs/reduce_fma.gappa: where s is exact, t1 - s = k L_LO needs up to
+// 74 bits and its rounding stays in rl).
 struct Reduced {
     std::int64_t k;
     double s, rl;
@@ -183,7 +185,8 @@ inline __attribute__((always_inline)) Reduced reduce(double x)
 }
 
 // e^r - 1 - s = rl (1 + s) + s^2 P(s), P(s) = 1/2 + s/6 + s^2/24 + s^3/120
-// + s^4/720 (Taylor to s^6, the rest below s^7/7! < 2^-92), by Estrin's
+// + s^4/720 (Taylor to s^6; with the rounded coefficients within 2^-90.78
+// of e^s, proofs/exp_middle.sollya), by Estrin's
 // scheme; e^-r - 1 + s is the same with -s and -rl.  The products and sums
 // in double err by at most 3 ulps of s^2 P < 2^-23.9 (the rounding of s^2,
 // of P and of the last fma), i.e. 2^-74.4, 5 ulps (2^-73.7) without fma;
@@ -250,16 +253,17 @@ inline __attribute__((always_inline)) void times_one_plus(double th, double tl, 
 }
 
 // cosh x (odd = false) or sinh x (odd = true) for 0.5 <= |x| <= 40, or
-// false where the rounding test cannot decide.  a = |x| = k L12 + s + c: e^a = 2^E X, X = T e^s e^c, as for
-// exp, and e^-a = 2^E Y, Y = 2^(E2 - E) U e^-s e^-c with U = 2^(-k/4096 -
-// E2) from the same tables at the negated index (vh + vte + vh urho, the
-// factor exact); Y is left out (0) beyond 40, where e^-2a < 2^-115.  e^s and e^-s
-// share the even and odd parts of the polynomial, e^+-s = 1 +- po + ev, po
-// = s + s^3 C3, ev = s^2 (C2 + s^2 C4) (proofs/exp_fast_poly.sollya).  So
-// X +- Y = (th +- vh) + (th +- vh) ev + (th -+ vh) po + ux (1 + s) +- uy
-// (1 - s), ux = th (rho + c) + te, uy = vh (urho - c) + vte: the leading sum by a fast two-sum (vh <= 0.37
-// th, as e^-2a <= e^-1), the other by one rounding, the rest in l.
-// Within EPS_FAST_HYP = 2^-60.5 of X +- Y absolutely, the rounding of l +-
+// false where the rounding test cannot decide.  a = |x| = k L12 + s + c:
+// e^a = 2^E X, X = T e^s e^c, as for exp, and e^-a = 2^E Y, Y = 2^(E2 - E)
+// U e^-s e^-c with U = 2^(-k/4096 - E2) from the same tables at the
+// negated index (vh + vte + vh urho, the factor 2^(E2 - E) >= 2^-117
+// exact).  e^s and e^-s share the even and odd parts of the polynomial,
+// e^+-s = 1 +- po + ev, po = s + s^3 C3, ev = s^2 (C2 + s^2 C4)
+// (proofs/exp_fast.sollya).  So X +- Y = (th +- vh) + (th +- vh) ev + (th
+// -+ vh) po + ux (1 + s) +- uy (1 - s), ux = th (rho + c) + te, uy = vh
+// (urho - c) + vte: the leading sum by a fast two-sum (vh <= 0.37 th, as
+// e^-2a <= e^-1), the other terms rounded, the rest in l.  Within
+// EPS_FAST_HYP = 2^-60.5 of X +- Y absolutely, the rounding of l +-
 // EPS_FAST_HYP included (proofs/hyp_fast.gappa).  The result is y
 // 2^(E-1), exact.
 template <bool FMA>
@@ -302,7 +306,8 @@ inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &
 // cosh x for 2^-26 <= |x| < 0.5, or false where the rounding test cannot
 // decide.  cosh x = 1 + z/2 + z^2/24 + z^3 R(z), z = x^2, R the Taylor
 // polynomial C6 + z C8 + ... + z^6 C18 by Estrin's scheme in z and z^2
-// (the rest below 2^-81, proofs/cosh_poly.sollya).  The two leading terms
+// (with the rounded coefficients within 2^-68 of cosh x, the Taylor rest
+// below 2^-81, proofs/cosh_poly.sollya).  The two leading terms
 // are exact or nearly: x^2 = z + ze and z^2 = p + pe by fma or Dekker's
 // product, p C4 = qh + qe the same, the rest of 1/24 (C4_LO) and of z^2
 // (pe + 2 z ze) in the low part; hz = z/2 and qh meet in a fast two-sum, 1
@@ -334,7 +339,8 @@ inline __attribute__((always_inline)) bool cosh_poly(double x, double &y)
 // sinh x for 2^-26 <= |x| < 0.5, or false where the rounding test cannot
 // decide.  sinh x = x + x c, c = z/6 + z^2/120 + z^3 R(z), z = x^2, R the
 // Taylor polynomial C7 + z C9 + ... + z^6 C19 by Estrin's scheme (the rest
-// below 2^-85 relative, proofs/sinh_poly.sollya).  As for cosh, x^2 = z +
+// below 2^-85, with the rounded coefficients within 2^-71 relative,
+// proofs/sinh_poly.sollya).  As for cosh, x^2 = z +
 // ze, z^2 = p + pe, z C3 = ch + che and p C5 = qh + qe exactly, the rests
 // of 1/6 and 1/120 (C3_LO, C5_LO) and of the squares in the low part cl;
 // ch + qh by a fast two-sum, x cH = xh + xe exactly, h = x + xh by a fast
@@ -677,7 +683,8 @@ double exp_tiny(double x)
 // e^x, the middle path.  x = (1024 E + j) L + r, e^x = 2^E T_j e^r with T_j =
 // 2^(j/1024) and e^r as above; the error is below 2^-74.4 + 2^-77.9 +
 // 2^-100 < 2^-74.2 of T_j, at most 2^-73.2 absolute for T_j e^r < 2:
-// EPS_EXP allows 2^-70.  The result is normal for x > EXP_NORMAL_ARG; below, and
+// EPS_EXP allows 2^-70 (proofs/exp_middle.gappa, proofs/exp_middle.sollya).
+// The result is normal for x > EXP_NORMAL_ARG; below, and
 // where the test fails, the accurate path.
 template <bool FMA>
 inline __attribute__((always_inline)) double exp_middle(double x)
@@ -767,14 +774,16 @@ inline __attribute__((always_inline)) void recip(double h, double l, int E, doub
 // sinh, B = 2^(E' - E) T_j' e^-r from the same reduction with -s and -rl,
 // a second table lookup and polynomial, within 2^-73.2 (2^-72.6) as X is,
 // and S = X - B with the low parts' three roundings within 2^-71.3
-// (2^-70.9), whatever the cancellation.  Both are inside EPS_HYP = 2^-69.
+// (2^-70.9), whatever the cancellation.  Both are inside EPS_HYP = 2^-69
+// (proofs/cosh_middle.gappa, proofs/sinh_middle.gappa).
 // The reciprocal measured faster for cosh (8.9 against 11.0 ns per call in
 // make bench), the second lookup for sinh (11.1 against 11.5 ns).
 // For sinh, S is left as the pair (sum, error): the rounding test needs no
 // normalised pair, only |l| small (|l| < 2^-21 at this scale, its
 // roundings counted above).  Below 2^-5, sinh x = x + x c, c = x^2/6 + x^4/120
 // + ... to x^10 (the rest below 2^-92), with x^2/6 as a double-double: the
-// error is below 2^-78 of x, EPS_SINH_SMALL allows 2^-74.
+// error is below 2^-78 of x, EPS_SINH_SMALL allows 2^-74
+// (proofs/sinh_small.sollya, proofs/sinh_small.gappa).
 template <bool FMA>
 inline __attribute__((always_inline)) double hyp_middle(double x, bool odd)
 {
