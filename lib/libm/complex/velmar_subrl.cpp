@@ -179,13 +179,15 @@ __attribute__((noinline)) static void cchshl_cases(double x, double *c, double *
 }
 
 // The same, with the fast path of our own exponential inlined first for
-// 0.5 < |x| < 708.2500005 (velmar_exp_fast.h): the same e, the same steps.
+// 0.5 < |x| < 708.2505 (velmar_exp_fast.h): the same e, the same steps.
 template <bool FMA>
 static inline void cchshl(double x, double *c, double *s)
 {
 #if defined(VELMAR_OWN_EXP)
+    // 0.5 < |x| <= the end of the fast path's domain, on the bits of |x|.
+    static constexpr std::uint64_t ABOVE_HALF = 0x3fe0000000000001u;  // 0.50000000000000011
     double e;
-    if (!abs_at_most(x, 0.5) && velmar_exp_fast::in_exp_fast_range(x) &&
+    if (velmar_exp_fast::abs_bits(x) - ABOVE_HALF <= velmar_exp_fast::FAST_EXP_MAX_BITS - ABOVE_HALF &&
         velmar_exp_fast::exp_fast<FMA>(x, e)) {
         double ei = 0.5 / e;
         *s = std::fma(e, 0.5, -ei);

@@ -25,6 +25,7 @@ static constexpr double EPS_FAST_EXP = 0x1p-62;   // 2.168404344971009e-19
 // The fast paths of cosh and sinh serve |x| <= 708.25, tested on the bits
 // of |x|.
 static constexpr std::uint64_t FAST_MAX_BITS = 0x4086220000000000u;  // 708.25
+static constexpr std::uint64_t FAST_EXP_MAX_BITS = 0x40862200ffffffffu;  // 708.25049
 
 // The bits of |x|.
 inline std::uint64_t abs_bits(double x)
@@ -37,6 +38,7 @@ inline std::uint64_t abs_bits(double x)
 // Whether 2^-12 <= |x| < 0x1.6220100000000p+9 (708.25 and the doubles that
 // share its upper 32 bits), the domain of the fast path of e^x: one
 // comparison on the upper 32 bits of |x| (NaN and infinities fall outside).
+// FAST_EXP_MAX_BITS: the bits of the largest |x| there.
 inline bool in_exp_fast_range(double x)
 {
     std::uint32_t hi = static_cast<std::uint32_t>(abs_bits(x) >> 32);
@@ -173,7 +175,7 @@ inline __attribute__((always_inline)) void table_product(std::int64_t k, std::ui
     rho = EXP_FAST_T[1][i] + EXP_FAST_T[3][j];
 }
 
-// e^x for 2^-12 <= |x| < 708.2500005 (in_exp_fast_range), or false where
+// e^x for 2^-12 <= |x| < 708.2505 (in_exp_fast_range), or false where
 // the rounding test cannot
 // decide.  e^x = 2^E T e^s e^c with T = th + te + th rho (table_product),
 // e^s = 1 + p, p = s + s^2 (C2 + s C3 + s^2 C4), the Taylor polynomial of
@@ -182,7 +184,7 @@ inline __attribute__((always_inline)) void table_product(std::int64_t k, std::ui
 // (1 + s)), u = th (c + rho) + te, formed while p is, the rest (u (p - s),
 // th c^2) below 2^-75: within EPS_FAST_EXP = 2^-62 of th + l, absolutely
 // (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
-// (proofs/exp_fast.gappa).  y 2^E is normal for |x| < 708.2500005, so the
+// (proofs/exp_fast.gappa).  y 2^E is normal for |x| < 708.2505, so the
 // scaling is exact.
 //
 // With neg, -e^x (rounded as such in the current mode).

@@ -698,7 +698,7 @@ inline __attribute__((always_inline)) double exp_middle(double x)
     return exp_accurate(x);
 }
 
-// e^x: the short fast path (exp_fast) for 2^-12 <= |x| < 708.2500005, where it
+// e^x: the short fast path (exp_fast) for 2^-12 <= |x| < 708.2505, where it
 // fails the middle one (exp_middle), then the accurate one; the special
 // cases and the rest of the range as below.
 template <bool FMA>
