@@ -3,17 +3,20 @@
 // in whichever of the four rounding modes the caller has set.  The mode is
 // never read: each result is decided by a rounding test made in it.
 //
-// Method (Ziv): a fast path in double-double arithmetic gives y ~ h + l
-// with a bound err on |y - (h + l)|.  If h + (l + err) and h + (l - err)
-// round to the same double in the current mode, that double is y rounded,
-// since rounding is monotone and the inner sums are taken with err padded
-// by their own rounding error.  Otherwise an accurate path in 128-bit
+// Method (Ziv), in three levels.  A short fast path (velmar_exp_fast.h for
+// e^x, hyp_fast and the polynomials below for cosh and sinh, 2^-60.5 to
+// 2^-66) gives y ~ h + l with a bound err on |y - (h + l)|.  If h + (l +
+// err) and h + (l - err) round to the same double in the current mode,
+// that double is y rounded, since rounding is monotone and err is padded
+// by the rounding of those inner sums.  Otherwise the middle path, a full
+// double-double evaluation (2^-70, 2^-69), with the same test.  Otherwise
+// an accurate path in 128-bit
 // fixed-point integer arithmetic gives y to a relative 2^-124, and its
 // 128-bit significand is rounded through one floating-point addition of
 // its upper 53 bits and the next 52 bits with a sticky bit: y is never a
 // rounding boundary (e^x, cosh x and sinh x are transcendental for every
 // double x != 0), and the hard cases of the tests, the published worst
-// cases of cosh and sinh among them, lie farther than 2^-124 from one.
+// cases of exp, cosh and sinh among them, lie farther than 2^-124 from one.
 // e^x for 2^-54 <= |x| < 2^-26, whose hard cases come closer, has an exact
 // path of its own (exp_tiny).
 //
@@ -228,27 +231,6 @@ inline __attribute__((always_inline)) void table_times(std::int64_t k, double s,
     two_prod<false>(th, s, a, ae);
     h = th + a;
     double rest = ((th - h) + a) + (ae + (tl * s + tl));
-    l = th * q + rest;
-}
-
-// th (1 + s) + tl (1 + s) + th q as h + l: h = th + th s rounded once, the
-// error of h by fma(th, s, th - h) (th - h exact by Sterbenz, |s| <
-// 2^-12.4) or by Dekker's product and a fast two-sum, tl s rounded once,
-// th q last, so that q, the last to be ready, meets the rest in one fma.
-template <bool FMA>
-inline __attribute__((always_inline)) void times_one_plus(double th, double tl, double s, double q,
-                                                          double &h, double &l)
-{
-    if (FMA) {
-        h = std::fma(th, s, th);
-        double rest = std::fma(th, s, th - h) + std::fma(tl, s, tl);
-        l = std::fma(th, q, rest);
-        return;
-    }
-    double a, ae;
-    two_prod<false>(th, s, a, ae);
-    h = th + a;
-    double rest = (((th - h) + a) + ae) + (tl * s + tl);
     l = th * q + rest;
 }
 
