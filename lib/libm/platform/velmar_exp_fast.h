@@ -102,12 +102,11 @@ inline __attribute__((always_inline)) double mul_add(double a, double b, double 
 // rounded and c its rounding error by a two-sum, |c| <= 2^-65, within 2^-73
 // of r - s.  In both |s| <= 0x1.63p-13 (proofs/exp_reduce.gappa).
 //
-// k comes twice: as an integer, and as the bits of x FAST_INV_L +
-// FAST_SHIFT, whose low 12 bits are those of k (FAST_SHIFT has none there),
-// ready before the conversion, for the table indexes.  With fma, c is
+// k comes as the bits of x FAST_INV_L + FAST_SHIFT, whose low 12 bits are
+// those of k (FAST_SHIFT has none there), for the table indexes, and as kd
+// = k, a double.  With fma, c is
 // formed where it is added (plus_c, minus_c), in one fma.
 struct FastReduced {
-    std::int64_t k;
     std::uint64_t kbits;
     double kd, s, c;
 };
@@ -119,16 +118,15 @@ inline __attribute__((always_inline)) FastReduced fast_reduce(double x)
     std::uint64_t kbits;
     std::memcpy(&kbits, &t, sizeof kbits);
     double kd = t - FAST_SHIFT;
-    std::int64_t k = static_cast<std::int64_t>(kd);
     if (FMA)
-        return {k, kbits, kd, std::fma(-kd, FAST_L_NEAR, x), -kd * FAST_L_NEAR_LO};
+        return {kbits, kd, std::fma(-kd, FAST_L_NEAR, x), -kd * FAST_L_NEAR_LO};
     double t1 = x - kd * FAST_L_HI;
     double p, pe;
     two_prod<false>(kd, FAST_L_LO, p, pe);
     double s = t1 - p;
     double bb = s - t1;
     double se = (t1 - (s - bb)) + (-p - bb);
-    return {k, kbits, kd, s, se - pe};
+    return {kbits, kd, s, se - pe};
 }
 
 // v + c and v - c, rounded once.
@@ -156,21 +154,19 @@ inline double scale_of(std::uint64_t kbits)
     return d;
 }
 
-// 2^(k/4096) = 2^E (th + te + th rho) for k = 4096 E + 64 i + j, u holding
-// k modulo 4096 in its low 12 bits: th + te the product of the nearest
+// 2^((64 i + j)/4096) = th + te + th rho for k = 4096 E + 64 i + j, u
+// holding k modulo 4096 in its low 12 bits: th + te the product of the nearest
 // doubles to 2^(i/64) and 2^(j/4096) (EXP_FAST_T[0][i], [2][j]), exactly
 // by fma or Dekker's product, and rho the sum of their relative rests
 // ([1][i] + [3][j], each to 2^-106), the product of the rests (< 2^-106)
 // left out: 1 <= th < 2, |te| <= 2^-52, |rho| <= 2^-52, within 2^-102 of
 // 2^((64 i + j)/4096) (proofs/exp_fast.gappa).
 template <bool FMA>
-inline __attribute__((always_inline)) void table_product(std::int64_t k, std::uint64_t u,
-                                                         double &th, double &te, double &rho,
-                                                         int &E)
+inline __attribute__((always_inline)) void table_product(std::uint64_t u, double &th, double &te,
+                                                         double &rho)
 {
     int i = static_cast<int>((u >> 6) & 63);
     int j = static_cast<int>(u & 63);
-    E = static_cast<int>((k - static_cast<std::int64_t>(u & 4095)) / 4096);
     two_prod<FMA>(EXP_FAST_T[0][i], EXP_FAST_T[2][j], th, te);
     rho = EXP_FAST_T[1][i] + EXP_FAST_T[3][j];
 }
@@ -193,8 +189,7 @@ inline __attribute__((always_inline)) bool exp_fast(double x, double &y, bool ne
 {
     FastReduced r = fast_reduce<FMA>(x);
     double th, te, rho;
-    int E;
-    table_product<FMA>(r.k, r.kbits, th, te, rho, E);
+    table_product<FMA>(r.kbits, th, te, rho);
     double z = r.s * r.s;
     double Q = mul_add<FMA>(r.s, mul_add<FMA>(r.s, C4, C3), C2);
     double p = mul_add<FMA>(z, Q, r.s);

@@ -88,6 +88,9 @@ static constexpr double EPS_SINH_POLY = 0x1p-66;  // 1.3552527156068805e-20 (rel
 // tested on the bits of |x| (beyond 40 the one of e^x); below, down to
 // 2^-26, their own polynomials.
 static constexpr std::uint64_t FAST_HYP_MIN_BITS = 0x3fe0000000000000u;  // 0.5
+// The bits of FAST_SHIFT: those of x FAST_INV_L + FAST_SHIFT shifted by 12
+// exceed its own by E, for k = 4096 E + 64 i + j.
+static constexpr std::uint64_t FAST_SHIFT_BITS = 0x43380000003ff000u;  // 0x1.80000003ffp+52
 // Beyond 40 (HYP_FAST_ONE_SIDED) e^-2|x| < 2^-115, and cosh x and +-sinh x
 // are e^|x|/2 from the fast path of e^x (its bound covers the difference).
 static constexpr std::uint64_t FAST_ONE_SIDED_BITS = 0x4044000000000000u;  // 40
@@ -254,10 +257,12 @@ inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &
     double a = std::fabs(x);
     FastReduced r = fast_reduce<FMA>(a);
     double th, te, rho, uh, ute, urho;
-    int E, E2;
-    table_product<FMA>(r.k, r.kbits, th, te, rho, E);
-    table_product<FMA>(-r.k, -r.kbits, uh, ute, urho, E2);
-    double f = pow2(E2 - E);
+    table_product<FMA>(r.kbits, th, te, rho);
+    table_product<FMA>(-r.kbits, uh, ute, urho);
+    // k = 4096 E + m and -k = 4096 E2 + m2: E2 = -E, or -E - 1 where m != 0.
+    int E = static_cast<int>(static_cast<std::int64_t>(r.kbits >> 12) -
+                             static_cast<std::int64_t>(FAST_SHIFT_BITS >> 12));
+    double f = pow2(-2 * E - ((r.kbits & 4095) != 0 ? 1 : 0));
     double vh = uh * f, vte = ute * f;
     double s = r.s;
     double z = s * s;
