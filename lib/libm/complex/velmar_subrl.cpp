@@ -405,10 +405,17 @@ double _ctansl(velmar_complex z) __attribute__((ifunc("velmar_pick_ctansl")));
 
 #else
 
-// The kernels in the generic build alone.
+// The kernels in the generic build alone: the inlined fast path of the
+// exponential with std::fma where the compiler makes it one instruction.
+#if defined(FP_FAST_FMA)
+static constexpr bool FUSED = true;
+#else
+static constexpr bool FUSED = false;
+#endif
+
 extern "C" void _cchshl(double x, double *c, double *s)
 {
-    cchshl<false>(x, c, s);
+    cchshl<FUSED>(x, c, s);
 }
 
 extern "C" double _redupil(double x)
