@@ -396,9 +396,10 @@ void print_summary(const MedianReporter &rep)
         std::printf("\nNo benchmark ran, so no summary.\n");
         return;
     }
-    std::printf("\nMedians in ns per call (the table above is per %zu calls) and their ratios:\n"
+    std::printf("\nMedians in ns per call (the table above is per run over its arguments: %zu,\n"
+                "or %zu for exp, cosh, sinh and cchshl) and their ratios:\n"
                 "  %-52s %6s %6s  %6s  %s\n",
-                N, "", "kernel", "other", "ratio", "goal");
+                N, NP, "", "kernel", "other", "ratio", "goal");
     auto ns = [&rep](const char *name, double *v) { return median_of(rep, name, v); };
     for (const RatioLine &l : lines)
         print_line(rep, l);

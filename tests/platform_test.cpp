@@ -154,6 +154,8 @@ TEST(Edges, AllModes)
 {
     const double at[] = {
         0x1p-54, 0x1.fffffffffffffp-55, 0x1p-26, 0x1.fffffffffffffp-27, 0x1p-5, 0x1.fffffffffffffp-6,
+        0x1p-12, 0x1.fffffffffffffp-13, 0x1p-3, 0x1.fffffffffffffp-4, 0x1p-2, 0x1.fffffffffffffp-3,
+        0x1.622p+9, 0x1.6220000000001p+9,  // the ends of the short fast paths
         0.5, 0x1.0000000000001p-1, 40.0, 46.0, 0x1p-962, 0x1.fffffffffffffp-963, 0x1p-1022,
         0x1.fffffffffffffp-1023, 0x1p-1074, 0x0.fffffffffffffp-1022, 1e-300, 1.0, 2.0, 700.0,
         0x1.62e42fefa39efp+9, 0x1.62e42fefa39f0p+9,    // largest finite e^x, the next

@@ -211,25 +211,27 @@ int main()
         std::printf("\n// The fast path: x = k L12 + r, L12 = ln2/4096, k = 4096 E + 64 i + j.\n");
         std::printf("// 4096/ln2, rounded to nearest.\n");
         print_double("FAST_INV_L", mpfr_get_d(inv12.v, MPFR_RNDN));
-        std::printf("// 1.5 * 2^52: x FAST_INV_L + FAST_SHIFT holds k in its low bits.\n");
-        print_double("FAST_SHIFT", 0x1.8p52);
+        std::printf("// 1.5 * 2^52 + 1023 * 2^12: x FAST_INV_L + FAST_SHIFT holds k in its low bits,\n");
+        std::printf("// and E + 1023 (modulo 2^12) in the 12 above them, for k = 4096 E + ...\n");
+        print_double("FAST_SHIFT", 0x1.8p52 + 1023.0 * 4096.0);
         double h30 = truncated_bits(l12.v, 30);
         M r12;
         mpfr_sub_d(r12.v, l12.v, h30, MPFR_RNDN);
-        std::printf("// L12 = FAST_L_HI + FAST_L_LO to about 2^-96 of L12; FAST_L_HI (L12\n");
+        std::printf("// L12 = FAST_L_HI + FAST_L_LO within 2^-83.8 of L12; FAST_L_HI (L12\n");
         std::printf("// truncated) has 30 significant bits, so k FAST_L_HI is exact for |k| < 2^23.\n");
         print_double("FAST_L_HI", h30);
         print_double("FAST_L_LO", mpfr_get_d(r12.v, MPFR_RNDN));
         double n53 = mpfr_get_d(l12.v, MPFR_RNDN);
         M r53;
         mpfr_sub_d(r53.v, l12.v, n53, MPFR_RNDN);
-        std::printf("// L12 = FAST_L_NEAR + FAST_L_NEAR_LO to about 2^-120 of L12: FAST_L_NEAR is\n");
+        std::printf("// L12 = FAST_L_NEAR + FAST_L_NEAR_LO within 2^-109.9 of L12: FAST_L_NEAR is\n");
         std::printf("// L12 rounded to nearest (for the fused reduction, x - k FAST_L_NEAR in one fma).\n");
         print_double("FAST_L_NEAR", n53);
         print_double("FAST_L_NEAR_LO", mpfr_get_d(r53.v, MPFR_RNDN));
-        std::printf("\n// EXP_FAST_T[0][i], [1][i]: 2^(i/64), i = 0..63, the double nearest and the\n");
-        std::printf("// double nearest the rest; EXP_FAST_T[2][j], [3][j]: the same for 2^(j/4096),\n");
-        std::printf("// j = 0..63.  One array, so that one base address serves the four loads.\n");
+        std::printf("\n// EXP_FAST_T[0][i]: the double nearest 2^(i/64), i = 0..63, and [1][i] the\n");
+        std::printf("// double nearest its relative rest, 2^(i/64) / [0][i] - 1; EXP_FAST_T[2][j],\n");
+        std::printf("// [3][j]: the same for 2^(j/4096), j = 0..63.  One array, so that one base\n");
+        std::printf("// address serves the four loads.\n");
         std::printf("static constexpr double EXP_FAST_T[4][64] = {\n");
         for (int pass = 0; pass < 2; ++pass) {
             int den = pass == 0 ? 64 : 4096;
@@ -238,11 +240,15 @@ int main()
                 mpfr_set_si(t.v, i, MPFR_RNDN);
                 mpfr_div_ui(t.v, t.v, den, MPFR_RNDN);
                 mpfr_exp2(t.v, t.v, MPFR_RNDN);
-                split2(t.v, hi[i], lo[i]);
+                hi[i] = mpfr_get_d(t.v, MPFR_RNDN);
+                M rel;
+                mpfr_div_d(rel.v, t.v, hi[i], MPFR_RNDN);
+                mpfr_sub_ui(rel.v, rel.v, 1, MPFR_RNDN);
+                lo[i] = mpfr_get_d(rel.v, MPFR_RNDN);
             }
             for (int part = 0; part < 2; ++part) {
                 std::printf("    {  // 2^(%c/%d), %s\n", pass == 0 ? 'i' : 'j', den,
-                            part == 0 ? "nearest" : "the rest");
+                            part == 0 ? "nearest" : "the relative rest");
                 for (int i = 0; i < 64; ++i) {
                     char a[64];
                     hexfloat(a, sizeof a, part == 0 ? hi[i] : lo[i]);
@@ -254,19 +260,21 @@ int main()
         std::printf("};\n");
     }
 
-    std::printf("\n// 1/n!, n = 2..15, rounded to nearest, and 1/6 as a double-double.\n");
+    std::printf("\n// 1/n!, n = 2..19, rounded to nearest, and 1/3!, 1/4!, 1/5! as double-doubles\n");
+    std::printf("// (Cn_LO the double nearest the rest).\n");
     mpfr_set_ui(t.v, 1, MPFR_RNDN);
-    for (int n = 1; n <= 15; ++n) {
+    for (int n = 1; n <= 19; ++n) {
         mpfr_div_ui(t.v, t.v, n, MPFR_RNDN);
         if (n < 2)
             continue;
         char name[32];
         std::snprintf(name, sizeof name, "C%d", n);
         print_double(name, mpfr_get_d(t.v, MPFR_RNDN));
-        if (n == 3) {
+        if (n >= 3 && n <= 5) {
             double hi, lo;
             split2(t.v, hi, lo);
-            print_double("C3_LO", lo);
+            std::snprintf(name, sizeof name, "C%d_LO", n);
+            print_double(name, lo);
         }
     }
 

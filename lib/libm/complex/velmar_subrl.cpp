@@ -147,15 +147,15 @@ __attribute__((noinline)) static void cchshl_cases(double x, double *c, double *
 }
 
 // The same, with the fast path of our own exponential inlined first for
-// 0.5 < |x| <= 708.25 (velmar_exp_fast.h): the same e, the same steps.
+// 0.5 < |x| < 708.2505 (velmar_exp_fast.h): the same e, the same steps.
 template <bool FMA>
 static inline void cchshl(double x, double *c, double *s)
 {
 #if defined(VELMAR_OWN_EXP)
-    static constexpr std::uint64_t HALF_BITS = 0x3fe0000000000000u;  // 0.5
+    // 0.5 < |x| <= the end of the fast path's domain, on the bits of |x|.
+    static constexpr std::uint64_t ABOVE_HALF = 0x3fe0000000000001u;  // 0.50000000000000011
     double e;
-    if (velmar_exp_fast::abs_bits(x) - (HALF_BITS + 1) <=
-            velmar_exp_fast::FAST_MAX_BITS - (HALF_BITS + 1) &&
+    if (velmar_exp_fast::abs_bits(x) - ABOVE_HALF <= velmar_exp_fast::FAST_EXP_MAX_BITS - ABOVE_HALF &&
         velmar_exp_fast::exp_fast<FMA>(x, e)) {
         double ei = 0.5 / e;
         *s = std::fma(e, 0.5, -ei);
@@ -384,10 +384,17 @@ const char *velmar_kernels_build(void)
 
 #else
 
-// The kernels in the generic build alone.
+// The kernels in the generic build alone: the inlined fast path of the
+// exponential with std::fma where the compiler makes it one instruction.
+#if defined(FP_FAST_FMA)
+static constexpr bool FUSED = true;
+#else
+static constexpr bool FUSED = false;
+#endif
+
 extern "C" void _cchshl(double x, double *c, double *s)
 {
-    cchshl<false>(x, c, s);
+    cchshl<FUSED>(x, c, s);
 }
 
 extern "C" double _redupil(double x)

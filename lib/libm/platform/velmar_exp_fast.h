@@ -22,10 +22,10 @@ using namespace velmar_exp_tables;
 // (see exp_fast).
 static constexpr double EPS_FAST_EXP = 0x1p-62;   // 2.168404344971009e-19
 
-// The fast path of e^x serves 2^-12 <= |x| <= 708.25 (FAST_MAX_BITS also
-// bounds those of cosh and sinh), tested on the bits of |x|.
-static constexpr std::uint64_t FAST_EXP_MIN_BITS = 0x3f30000000000000u;  // 2^-12
+// The fast paths of cosh and sinh serve |x| <= 708.25, tested on the bits
+// of |x|.
 static constexpr std::uint64_t FAST_MAX_BITS = 0x4086220000000000u;  // 708.25
+static constexpr std::uint64_t FAST_EXP_MAX_BITS = 0x40862200ffffffffu;  // 708.25049
 
 // The bits of |x|.
 inline std::uint64_t abs_bits(double x)
@@ -33,6 +33,16 @@ inline std::uint64_t abs_bits(double x)
     std::uint64_t u;
     std::memcpy(&u, &x, sizeof u);
     return u & ~(std::uint64_t(1) << 63);
+}
+
+// Whether 2^-12 <= |x| < 0x1.6220100000000p+9 (708.25 and the doubles that
+// share its upper 32 bits), the domain of the fast path of e^x: one
+// comparison on the upper 32 bits of |x| (NaN and infinities fall outside).
+// FAST_EXP_MAX_BITS: the bits of the largest |x| there.
+inline bool in_exp_fast_range(double x)
+{
+    std::uint32_t hi = static_cast<std::uint32_t>(abs_bits(x) >> 32);
+    return hi - 0x3f300000u <= 0x40862200u - 0x3f300000u;
 }
 
 // The rounding test: the double both ends of [h + l - err, h + l + err]
@@ -58,7 +68,8 @@ inline double hi26(double a)
 
 // a*b = p + e: e exactly by fma, or by Dekker's product on the halves,
 // whose partial products are exact but for the last (27 x 27 bits, within
-// 2^-105 |ab|) and whose sums err by at most 2^-104 |ab| in any mode.
+// 2^-104 |ab|) and whose sums err by at most 2^-104 |ab| in any mode: 3
+// 2^-104 |ab| in all (proofs/dekker.gappa).
 template <bool FMA>
 inline __attribute__((always_inline)) void two_prod(double a, double b, double &p, double &e)
 {
@@ -91,13 +102,13 @@ inline __attribute__((always_inline)) double mul_add(double a, double b, double 
 // rounded and c its rounding error by a two-sum, |c| <= 2^-65, within 2^-73
 // of r - s.  In both |s| <= 0x1.63p-13 (proofs/exp_reduce.gappa).
 //
-// k comes twice: as an integer, and as the bits of x FAST_INV_L +
-// FAST_SHIFT, whose low 12 bits are those of k (FAST_SHIFT has none there),
-// ready before the conversion, for the table indexes.
+// k comes as the bits of x FAST_INV_L + FAST_SHIFT, whose low 12 bits are
+// those of k (FAST_SHIFT has none there), for the table indexes, and as kd
+// = k, a double.  With fma, c is
+// formed where it is added (plus_c, minus_c), in one fma.
 struct FastReduced {
-    std::int64_t k;
     std::uint64_t kbits;
-    double s, c;
+    double kd, s, c;
 };
 
 template <bool FMA>
@@ -107,73 +118,87 @@ inline __attribute__((always_inline)) FastReduced fast_reduce(double x)
     std::uint64_t kbits;
     std::memcpy(&kbits, &t, sizeof kbits);
     double kd = t - FAST_SHIFT;
-    std::int64_t k = static_cast<std::int64_t>(kd);
     if (FMA)
-        return {k, kbits, std::fma(-kd, FAST_L_NEAR, x), -kd * FAST_L_NEAR_LO};
+        return {kbits, kd, std::fma(-kd, FAST_L_NEAR, x), -kd * FAST_L_NEAR_LO};
     double t1 = x - kd * FAST_L_HI;
     double p, pe;
     two_prod<false>(kd, FAST_L_LO, p, pe);
     double s = t1 - p;
     double bb = s - t1;
     double se = (t1 - (s - bb)) + (-p - bb);
-    return {k, kbits, s, se - pe};
+    return {kbits, kd, s, se - pe};
 }
 
-// 2^(k/4096) = 2^E (th + tl): k = 4096 E + 64 i + j, th + tl the product of
-// 2^(i/64) and 2^(j/4096) from EXP_FAST_T (double-doubles to 2^-106
-// each), its error by fma or Dekker's product, the cross terms rounded
-// once, the product of the low parts (< 2^-106) left out: 1 <= th < 2,
-// |tl| <= 2^-51, within 2^-102 of 2^(64 i + j)/4096
-// (proofs/exp_fast.gappa).
+// v + c and v - c, rounded once.
+template <bool FMA>
+inline __attribute__((always_inline)) double plus_c(const FastReduced &r, double v)
+{
+    return FMA ? std::fma(-r.kd, FAST_L_NEAR_LO, v) : v + r.c;
+}
+
+template <bool FMA>
+inline __attribute__((always_inline)) double minus_c(const FastReduced &r, double v)
+{
+    return FMA ? std::fma(r.kd, FAST_L_NEAR_LO, v) : v - r.c;
+}
+
 // 2^E for k = 4096 E + 64 i + j from the bits of x FAST_INV_L + FAST_SHIFT:
-// their upper 52 bits are E plus a multiple of 2^12 (from FAST_SHIFT),
-// which the shift into the exponent field drops, as it does the borrow of
-// a negative E (unsigned arithmetic, modulo 2^64).  -1022 <= E <= 1023.
+// bits 12 to 23 hold E + 1023 modulo 2^12 (FAST_SHIFT puts 1023 there),
+// which the shift into the exponent field keeps alone (unsigned
+// arithmetic, modulo 2^64).  -1022 <= E <= 1023.
 inline double scale_of(std::uint64_t kbits)
 {
-    std::uint64_t u = ((kbits >> 12) + 1023) << 52;
+    std::uint64_t u = (kbits >> 12) << 52;
     double d;
     std::memcpy(&d, &u, sizeof d);
     return d;
 }
 
-// u holds k modulo 4096 in its low 12 bits.
+// 2^((64 i + j)/4096) = th + te + th rho for k = 4096 E + 64 i + j, u
+// holding k modulo 4096 in its low 12 bits: th + te the product of the nearest
+// doubles to 2^(i/64) and 2^(j/4096) (EXP_FAST_T[0][i], [2][j]), exactly
+// by fma or Dekker's product, and rho the sum of their relative rests
+// ([1][i] + [3][j], each to 2^-106), the product of the rests (< 2^-106)
+// left out: 1 <= th < 2, |te| <= 2^-52, |rho| <= 2^-52, within 2^-102 of
+// 2^((64 i + j)/4096) (proofs/exp_fast.gappa).
 template <bool FMA>
-inline __attribute__((always_inline)) void table_product(std::int64_t k, std::uint64_t u,
-                                                         double &th, double &tl, int &E)
+inline __attribute__((always_inline)) void table_product(std::uint64_t u, double &th, double &te,
+                                                         double &rho)
 {
     int i = static_cast<int>((u >> 6) & 63);
     int j = static_cast<int>(u & 63);
-    E = static_cast<int>((k - static_cast<std::int64_t>(u & 4095)) / 4096);
-    double ah = EXP_FAST_T[0][i], al = EXP_FAST_T[1][i];
-    double bh = EXP_FAST_T[2][j], bl = EXP_FAST_T[3][j];
-    double te;
-    two_prod<FMA>(ah, bh, th, te);
-    tl = te + mul_add<FMA>(ah, bl, al * bh);
+    two_prod<FMA>(EXP_FAST_T[0][i], EXP_FAST_T[2][j], th, te);
+    rho = EXP_FAST_T[1][i] + EXP_FAST_T[3][j];
 }
 
-// e^x for 2^-12 <= |x| <= 708.25, or false where the rounding test cannot
-// decide.  e^x = 2^E T e^s e^c with T = th + tl (table_product), e^s = 1 +
-// p, p = s + s^2 (C2 + s C3 + s^2 C4), the Taylor polynomial of degree 4,
-// within 2^-69.4 of e^s - 1 for |s| <= 0x1.63p-13
-// (proofs/exp_fast_poly.sollya), and e^c = 1 + c.  T e^r = th + (th p + (th
-// c + tl)(1 + s)), the last term formed while p is, the rest (tl p - tl s,
-// th c p - th c s, c^2) below 2^-75: within EPS_FAST_EXP = 2^-62 of th + l,
-// absolutely (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
-// (proofs/exp_fast.gappa).  y 2^E is normal for |x| <= 708.25, so the
+// e^x for 2^-12 <= |x| < 708.2505 (in_exp_fast_range), or false where
+// the rounding test cannot
+// decide.  e^x = 2^E T e^s e^c with T = th + te + th rho (table_product),
+// e^s = 1 + p, p = s + s^2 (C2 + s C3 + s^2 C4), the Taylor polynomial of
+// degree 4, within 2^-69.4 of e^s - 1 for |s| <= 0x1.63p-13
+// (proofs/exp_fast.sollya), and e^c = 1 + c.  T e^r = th + (th p + u
+// (1 + s)), u = th (c + rho) + te, formed while p is, the rest (u (p - s),
+// th c^2) below 2^-75: within EPS_FAST_EXP = 2^-62 of th + l, absolutely
+// (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
+// (proofs/exp_fast.gappa).  y 2^E is normal for |x| < 708.2505, so the
 // scaling is exact.
+//
+// With neg, -e^x (rounded as such in the current mode).
 template <bool FMA>
-inline __attribute__((always_inline)) bool exp_fast(double x, double &y)
+inline __attribute__((always_inline)) bool exp_fast(double x, double &y, bool neg = false)
 {
     FastReduced r = fast_reduce<FMA>(x);
-    double th, tl;
-    int E;
-    table_product<FMA>(r.k, r.kbits, th, tl, E);
+    double th, te, rho;
+    table_product<FMA>(r.kbits, th, te, rho);
     double z = r.s * r.s;
     double Q = mul_add<FMA>(r.s, mul_add<FMA>(r.s, C4, C3), C2);
     double p = mul_add<FMA>(z, Q, r.s);
-    double u = mul_add<FMA>(th, r.c, tl);
+    double u = mul_add<FMA>(th, plus_c<FMA>(r, rho), te);
     double l = mul_add<FMA>(th, p, mul_add<FMA>(u, r.s, u));
+    if (neg) {
+        th = -th;
+        l = -l;
+    }
     if (!round_test(th, l, EPS_FAST_EXP, y))
         return false;
     y *= scale_of(r.kbits);

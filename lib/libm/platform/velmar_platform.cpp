@@ -3,17 +3,20 @@
 // in whichever of the four rounding modes the caller has set.  The mode is
 // never read: each result is decided by a rounding test made in it.
 //
-// Method (Ziv): a fast path in double-double arithmetic gives y ~ h + l
-// with a bound err on |y - (h + l)|.  If h + (l + err) and h + (l - err)
-// round to the same double in the current mode, that double is y rounded,
-// since rounding is monotone and the inner sums are taken with err padded
-// by their own rounding error.  Otherwise an accurate path in 128-bit
+// Method (Ziv), in three levels.  A short fast path (velmar_exp_fast.h for
+// e^x, hyp_fast and the polynomials below for cosh and sinh, 2^-60.5 to
+// 2^-66) gives y ~ h + l with a bound err on |y - (h + l)|.  If h + (l +
+// err) and h + (l - err) round to the same double in the current mode,
+// that double is y rounded, since rounding is monotone and err is padded
+// by the rounding of those inner sums.  Otherwise the middle path, a full
+// double-double evaluation (2^-70, 2^-69), with the same test.  Otherwise
+// an accurate path in 128-bit
 // fixed-point integer arithmetic gives y to a relative 2^-124, and its
 // 128-bit significand is rounded through one floating-point addition of
 // its upper 53 bits and the next 52 bits with a sticky bit: y is never a
 // rounding boundary (e^x, cosh x and sinh x are transcendental for every
 // double x != 0), and the hard cases of the tests, the published worst
-// cases of cosh and sinh among them, lie farther than 2^-124 from one.
+// cases of exp, cosh and sinh among them, lie farther than 2^-124 from one.
 // e^x for 2^-54 <= |x| < 2^-26, whose hard cases come closer, has an exact
 // path of its own (exp_tiny).
 //
@@ -79,14 +82,19 @@ static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
 // Error bounds of the short fast paths, at the unit scale of their results
 // (see the functions below; each is proved by the script its comment names).
 static constexpr double EPS_FAST_HYP = 0x1.6a09e667f3bcdp-61;  // 6.133173666733497e-19 (2^-60.5)
-static constexpr double EPS_COSH_POLY = 0x1p-66;  // 1.3552527156068805e-20
-static constexpr double EPS_SINH_POLY = 0x1p-64;  // 5.4210108624275222e-20 (relative)
+static constexpr double EPS_COSH_POLY = 0x1p-64;  // 5.4210108624275222e-20
+static constexpr double EPS_SINH_POLY = 0x1p-66;  // 1.3552527156068805e-20 (relative)
 
-// The short fast paths serve 2^-12 <= |x| <= 708.25 (e^x), 0.125 <= |x| <=
-// 708.25 (cosh x) and 0.25 <= |x| <= 708.25 (sinh x), tested on the bits of
-// |x|; below, cosh x and sinh x take their own polynomials.
-static constexpr std::uint64_t FAST_COSH_MIN_BITS = 0x3fc0000000000000u;  // 0.125
-static constexpr std::uint64_t FAST_SINH_MIN_BITS = 0x3fd0000000000000u;  // 0.25
+// The short fast paths of cosh x and sinh x serve 0.5 <= |x| <= 708.25,
+// tested on the bits of |x| (beyond 40 the one of e^x); below, down to
+// 2^-26, their own polynomials.
+static constexpr std::uint64_t FAST_HYP_MIN_BITS = 0x3fe0000000000000u;  // 0.5
+// The bits of FAST_SHIFT: those of x FAST_INV_L + FAST_SHIFT shifted by 12
+// exceed its own by E, for k = 4096 E + 64 i + j.
+static constexpr std::uint64_t FAST_SHIFT_BITS = 0x43380000003ff000u;  // 0x1.80000003ffp+52
+// Beyond 40 (HYP_FAST_ONE_SIDED) e^-2|x| < 2^-115, and cosh x and +-sinh x
+// are e^|x|/2 from the fast path of e^x (its bound covers the difference).
+static constexpr std::uint64_t FAST_ONE_SIDED_BITS = 0x4044000000000000u;  // 40
 static constexpr std::uint64_t HYP_TINY_BITS = 0x3e50000000000000u;  // 2^-26
 
 // ---- Double-double pieces ------------------------------------------------
@@ -145,8 +153,10 @@ inline bool round_test3(double h, double m, double l, double err, double &y)
 // bits) and so is t1 = x - k*L_HI (Sterbenz, or for k = +-1 near a tie both
 // in the binade of L/2); s is t1 - k*L_LO rounded once and rl its rounding
 // error, to 2^-53 of itself (t1 - s is within 2^-53 |k L_LO| < 2^-74 of
-// exact), less k*L_LO2.  So |s| <= L/2 (1 + 2^-31) = 2^-11.47, |rl| <=
-// 2^-64, |r - s - rl| <= 2^-115.
+// exact), less k*L_LO2.  So |s| <= L/2 (1 + 2^-29.9) = 2^-11.47, |rl| <=
+// 0x1.01p-64, |r - s - rl| <= 2^-74.98 (proofs/reduce_k.gappa,
+// proofs/reduce_fma.gappa: where s is exact, t1 - s = k L_LO needs up to
+// 74 bits and its rounding stays in rl).
 struct Reduced {
     std::int64_t k;
     double s, rl;
@@ -182,7 +192,8 @@ inline __attribute__((always_inline)) Reduced reduce(double x)
 }
 
 // e^r - 1 - s = rl (1 + s) + s^2 P(s), P(s) = 1/2 + s/6 + s^2/24 + s^3/120
-// + s^4/720 (Taylor to s^6, the rest below s^7/7! < 2^-92), by Estrin's
+// + s^4/720 (Taylor to s^6; with the rounded coefficients within 2^-90.78
+// of e^s, proofs/exp_middle.sollya), by Estrin's
 // scheme; e^-r - 1 + s is the same with -s and -rl.  The products and sums
 // in double err by at most 3 ulps of s^2 P < 2^-23.9 (the rounding of s^2,
 // of P and of the last fma), i.e. 2^-74.4, 5 ulps (2^-73.7) without fma;
@@ -227,39 +238,18 @@ inline __attribute__((always_inline)) void table_times(std::int64_t k, double s,
     l = th * q + rest;
 }
 
-// th (1 + s) + tl (1 + s) + th q as h + l: h = th + th s rounded once, the
-// error of h by fma(th, s, th - h) (th - h exact by Sterbenz, |s| <
-// 2^-12.4) or by Dekker's product and a fast two-sum, tl s rounded once,
-// th q last, so that q, the last to be ready, meets the rest in one fma.
-template <bool FMA>
-inline __attribute__((always_inline)) void times_one_plus(double th, double tl, double s, double q,
-                                                          double &h, double &l)
-{
-    if (FMA) {
-        h = std::fma(th, s, th);
-        double rest = std::fma(th, s, th - h) + std::fma(tl, s, tl);
-        l = std::fma(th, q, rest);
-        return;
-    }
-    double a, ae;
-    two_prod<false>(th, s, a, ae);
-    h = th + a;
-    double rest = (((th - h) + a) + ae) + (tl * s + tl);
-    l = th * q + rest;
-}
-
-// cosh x (odd = false) or sinh x (odd = true) for 0.125 (cosh) or 0.25
-// (sinh) <= |x| <= 708.25, or false where the rounding test cannot
-// decide.  a = |x| = k L12 + s + c: e^a = 2^E X, X = T e^s e^c, as for
-// exp, and e^-a = 2^E Y, Y = 2^(E2 - E) U e^-s e^-c with U = 2^(-k/4096 -
-// E2) from the same tables at the negated index (vh + vl, the factor
-// exact); Y is left out (0) beyond 40, where e^-2a < 2^-115.  e^s and e^-s
-// share the even and odd parts of the polynomial, e^+-s = 1 +- po + ev, po
-// = s + s^3 C3, ev = s^2 (C2 + s^2 C4) (proofs/exp_fast_poly.sollya).  So
-// X +- Y = (th +- vh) + (th +- vh) ev + (th -+ vh) po + (th c + tl)(1 + s)
-// +- (-vh c + vl)(1 - s): the leading sum by a fast two-sum (vh <= 0.78
-// th, as e^-2a <= e^-0.25), the other by one rounding, the rest in l.
-// Within EPS_FAST_HYP = 2^-60.5 of X +- Y absolutely, the rounding of l +-
+// cosh x (odd = false) or sinh x (odd = true) for 0.5 <= |x| <= 40, or
+// false where the rounding test cannot decide.  a = |x| = k L12 + s + c:
+// e^a = 2^E X, X = T e^s e^c, as for exp, and e^-a = 2^E Y, Y = 2^(E2 - E)
+// U e^-s e^-c with U = 2^(-k/4096 - E2) from the same tables at the
+// negated index (vh + vte + vh urho, the factor 2^(E2 - E) >= 2^-117
+// exact).  e^s and e^-s share the even and odd parts of the polynomial,
+// e^+-s = 1 +- po + ev, po = s + s^3 C3, ev = s^2 (C2 + s^2 C4)
+// (proofs/exp_fast.sollya).  So X +- Y = (th +- vh) + (th +- vh) ev + (th
+// -+ vh) po + ux (1 + s) +- uy (1 - s), ux = th (rho + c) + te, uy = vh
+// (urho - c) + vte: the leading sum by a fast two-sum (vh <= 0.37 th, as
+// e^-2a <= e^-1), the other terms rounded, the rest in l.  Within
+// EPS_FAST_HYP = 2^-60.5 of X +- Y absolutely, the rounding of l +-
 // EPS_FAST_HYP included (proofs/hyp_fast.gappa).  The result is y
 // 2^(E-1), exact.
 template <bool FMA>
@@ -267,22 +257,20 @@ inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &
 {
     double a = std::fabs(x);
     FastReduced r = fast_reduce<FMA>(a);
-    double th, tl, uh, ul;
-    int E, E2;
-    table_product<FMA>(r.k, r.kbits, th, tl, E);
-    table_product<FMA>(-r.k, -r.kbits, uh, ul, E2);
-    // The factor 2^(E2 - E), or 0 beyond HYP_FAST_ONE_SIDED, chosen on its
-    // bits, so that no product with an unused factor is formed.
-    std::uint64_t fbits = a <= HYP_FAST_ONE_SIDED ? static_cast<std::uint64_t>(E2 - E + 1023) << 52 : 0;
-    double f;
-    std::memcpy(&f, &fbits, sizeof f);
-    double vh = uh * f, vl = ul * f;
-    double s = r.s, c = r.c;
+    double th, te, rho, uh, ute, urho;
+    table_product<FMA>(r.kbits, th, te, rho);
+    table_product<FMA>(-r.kbits, uh, ute, urho);
+    // k = 4096 E + m and -k = 4096 E2 + m2: E2 = -E, or -E - 1 where m != 0.
+    int E = static_cast<int>(static_cast<std::int64_t>(r.kbits >> 12) -
+                             static_cast<std::int64_t>(FAST_SHIFT_BITS >> 12));
+    double f = pow2(-2 * E - ((r.kbits & 4095) != 0 ? 1 : 0));
+    double vh = uh * f, vte = ute * f;
+    double s = r.s;
     double z = s * s;
     double po = mul_add<FMA>(z * s, C3, s);
     double ev = z * mul_add<FMA>(z, C4, C2);
-    double ux = mul_add<FMA>(th, c, tl);
-    double uy = mul_add<FMA>(-vh, c, vl);
+    double ux = mul_add<FMA>(th, plus_c<FMA>(r, rho), te);
+    double uy = mul_add<FMA>(vh, minus_c<FMA>(r, urho), vte);
     double sh, l;
     if (odd) {
         sh = th - vh;
@@ -303,44 +291,68 @@ inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &
     return true;
 }
 
-// cosh x for 2^-26 <= |x| < 0.125, or false where the rounding test cannot
-// decide: 1 + z/2 + z^2 P(z) with x^2 = z + ze exactly (fma or Dekker) and
-// P the Taylor polynomial C4 + z C6 + ... + z^4 C12 (the rest below
-// 2^-78, proofs/cosh_poly.sollya).  h = 1 + z/2 and its rounding error e
-// (exact), l = e + (z^2 P + ze/2): within 2^-66 of cosh x with the
-// rounding of l +- EPS_COSH_POLY (proofs/cosh_poly.gappa).
+// cosh x for 2^-26 <= |x| < 0.5, or false where the rounding test cannot
+// decide.  cosh x = 1 + z/2 + z^2/24 + z^3 R(z), z = x^2, R the Taylor
+// polynomial C6 + z C8 + ... + z^6 C18 by Estrin's scheme in z and z^2
+// (with the rounded coefficients within 2^-68 of cosh x, the Taylor rest
+// below 2^-81, proofs/cosh_poly.sollya).  The two leading terms
+// are exact or nearly: x^2 = z + ze and z^2 = p + pe by fma or Dekker's
+// product, p C4 = qh + qe the same, the rest of 1/24 (C4_LO) and of z^2
+// (pe + 2 z ze) in the low part; hz = z/2 and qh meet in a fast two-sum, 1
+// and their sum in an exact one.  The low part l, below 2^-15.3, carries
+// the rest: within EPS_COSH_POLY = 2^-64 of cosh x absolutely, the
+// rounding of l +- EPS_COSH_POLY included (proofs/cosh_poly.gappa).
 template <bool FMA>
 inline __attribute__((always_inline)) bool cosh_poly(double x, double &y)
 {
-    double z, ze;
+    double z, ze, p, pe, qh, qe;
     two_prod<FMA>(x, x, z, ze);
-    double P = mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, C12, C10), C8), C6),
-                            C4);
+    two_prod<FMA>(z, z, p, pe);
+    two_prod<FMA>(p, C4, qh, qe);
+    double a0 = mul_add<FMA>(z, C8, C6);
+    double a1 = mul_add<FMA>(z, C12, C10);
+    double a2 = mul_add<FMA>(z, C16, C14);
+    double R = mul_add<FMA>(p, mul_add<FMA>(p, mul_add<FMA>(p, C18, a2), a1), a0);
     double hz = 0.5 * z;
-    double h = 1.0 + hz;
-    double e = (1.0 - h) + hz;
-    double l = e + mul_add<FMA>(z * z, P, 0.5 * ze);
+    double uh = hz + qh;
+    double ue = (hz - uh) + qh;
+    double h = 1.0 + uh;
+    double e = (1.0 - h) + uh;
+    double w = mul_add<FMA>(z + z, ze, pe);
+    double m = mul_add<FMA>(w, C4, mul_add<FMA>(p, C4_LO, qe)) + 0.5 * ze;
+    double l = e + (mul_add<FMA>(z * p, R, m) + ue);
     return round_test(h, l, EPS_COSH_POLY, y);
 }
 
-// sinh x for 2^-26 <= |x| < 0.25, or false where the rounding test cannot
-// decide: x + x c, c = z C3 + z^2 P(z), z = x^2, P = C5 + z C7 + ... + z^5
-// C15 (the rest below 2^-80 relative, proofs/sinh_poly.sollya).  x^2 = z
-// + ze and z C3 = ch + che exactly (fma or Dekker), the low part cl of c
-// (with C3_LO, the rest of 1/6) rounded in double, x ch = xh + xe, h = x
-// + xh by a fast two-sum: within 2^-64 |x| of sinh x with the rounding of
-// l +- the bound (proofs/sinh_poly.gappa).
+// sinh x for 2^-26 <= |x| < 0.5, or false where the rounding test cannot
+// decide.  sinh x = x + x c, c = z/6 + z^2/120 + z^3 R(z), z = x^2, R the
+// Taylor polynomial C7 + z C9 + ... + z^6 C19 by Estrin's scheme (the rest
+// below 2^-85, with the rounded coefficients within 2^-71 relative,
+// proofs/sinh_poly.sollya).  As for cosh, x^2 = z +
+// ze, z^2 = p + pe, z C3 = ch + che and p C5 = qh + qe exactly, the rests
+// of 1/6 and 1/120 (C3_LO, C5_LO) and of the squares in the low part cl;
+// ch + qh by a fast two-sum, x cH = xh + xe exactly, h = x + xh by a fast
+// two-sum: within EPS_SINH_POLY |x| = 2^-66 |x| of sinh x, the rounding of
+// l +- the bound included (proofs/sinh_poly.gappa).
 template <bool FMA>
 inline __attribute__((always_inline)) bool sinh_poly(double x, double &y)
 {
-    double z, ze, ch, che, xh, xe;
+    double z, ze, p, pe, ch, che, qh, qe, xh, xe;
     two_prod<FMA>(x, x, z, ze);
+    two_prod<FMA>(z, z, p, pe);
     two_prod<FMA>(z, C3, ch, che);
-    double P = mul_add<FMA>(
-        z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, mul_add<FMA>(z, C15, C13), C11), C9), C7),
-        C5);
-    double cl = mul_add<FMA>(z * z, P, che + mul_add<FMA>(ze, C3, z * C3_LO));
-    two_prod<FMA>(x, ch, xh, xe);
+    two_prod<FMA>(p, C5, qh, qe);
+    double a0 = mul_add<FMA>(z, C9, C7);
+    double a1 = mul_add<FMA>(z, C13, C11);
+    double a2 = mul_add<FMA>(z, C17, C15);
+    double R = mul_add<FMA>(p, mul_add<FMA>(p, mul_add<FMA>(p, C19, a2), a1), a0);
+    double cH = ch + qh;
+    double cE = (ch - cH) + qh;
+    double w = mul_add<FMA>(z + z, ze, pe);
+    double m3 = mul_add<FMA>(ze, C3, mul_add<FMA>(z, C3_LO, che));
+    double m5 = mul_add<FMA>(w, C5, mul_add<FMA>(p, C5_LO, qe));
+    double cl = mul_add<FMA>(z * p, R, (m3 + m5) + cE);
+    two_prod<FMA>(x, cH, xh, xe);
     double h = x + xh;
     double l = ((x - h) + xh) + mul_add<FMA>(x, cl, xe);
     return round_test(h, l, std::fabs(x) * EPS_SINH_POLY, y);
@@ -659,7 +671,8 @@ double exp_tiny(double x)
 // e^x, the middle path.  x = (1024 E + j) L + r, e^x = 2^E T_j e^r with T_j =
 // 2^(j/1024) and e^r as above; the error is below 2^-74.4 + 2^-77.9 +
 // 2^-100 < 2^-74.2 of T_j, at most 2^-73.2 absolute for T_j e^r < 2:
-// EPS_EXP allows 2^-70.  The result is normal for x > EXP_NORMAL_ARG; below, and
+// EPS_EXP allows 2^-70 (proofs/exp_middle.gappa, proofs/exp_middle.sollya).
+// The result is normal for x > EXP_NORMAL_ARG; below, and
 // where the test fails, the accurate path.
 template <bool FMA>
 inline __attribute__((always_inline)) double exp_middle(double x)
@@ -673,13 +686,13 @@ inline __attribute__((always_inline)) double exp_middle(double x)
     return exp_accurate(x);
 }
 
-// e^x: the short fast path (exp_fast) for 2^-12 <= |x| <= 708.25, where it
+// e^x: the short fast path (exp_fast) for 2^-12 <= |x| < 708.2505, where it
 // fails the middle one (exp_middle), then the accurate one; the special
 // cases and the rest of the range as below.
 template <bool FMA>
 inline __attribute__((always_inline)) double exp_impl(double x)
 {
-    if (abs_bits(x) - FAST_EXP_MIN_BITS <= FAST_MAX_BITS - FAST_EXP_MIN_BITS) {
+    if (in_exp_fast_range(x)) {
         double y;
         if (__builtin_expect(exp_fast<FMA>(x, y), 1))
             return y;
@@ -749,14 +762,16 @@ inline __attribute__((always_inline)) void recip(double h, double l, int E, doub
 // sinh, B = 2^(E' - E) T_j' e^-r from the same reduction with -s and -rl,
 // a second table lookup and polynomial, within 2^-73.2 (2^-72.6) as X is,
 // and S = X - B with the low parts' three roundings within 2^-71.3
-// (2^-70.9), whatever the cancellation.  Both are inside EPS_HYP = 2^-69.
+// (2^-70.9), whatever the cancellation.  Both are inside EPS_HYP = 2^-69
+// (proofs/cosh_middle.gappa, proofs/sinh_middle.gappa).
 // The reciprocal measured faster for cosh (8.9 against 11.0 ns per call in
 // make bench), the second lookup for sinh (11.1 against 11.5 ns).
 // For sinh, S is left as the pair (sum, error): the rounding test needs no
 // normalised pair, only |l| small (|l| < 2^-21 at this scale, its
 // roundings counted above).  Below 2^-5, sinh x = x + x c, c = x^2/6 + x^4/120
 // + ... to x^10 (the rest below 2^-92), with x^2/6 as a double-double: the
-// error is below 2^-78 of x, EPS_SINH_SMALL allows 2^-74.
+// error is below 2^-78 of x, EPS_SINH_SMALL allows 2^-74
+// (proofs/sinh_small.sollya, proofs/sinh_small.gappa).
 template <bool FMA>
 inline __attribute__((always_inline)) double hyp_middle(double x, bool odd)
 {
@@ -809,11 +824,34 @@ inline __attribute__((always_inline)) double hyp_middle(double x, bool odd)
     return hyp_accurate(x, odd);
 }
 
-// cosh x: 1 at 0, 1 + x^2/2 below HYP_TINY (rounded from 1 + 2^-60, which
-// lies on the same side of every boundary), +inf beyond COSH_MAX_ARG.
+// cosh x: its polynomial for 2^-26 <= |x| < 0.5 and the short fast path
+// for 0.5 <= |x| <= 40, e^|x|/2 from that of e^x for 40 < |x| <= 708.25,
+// where they fail the middle path (hyp_middle);
+// 1 at 0, 1 + x^2/2 below HYP_TINY (rounded from 1 + 2^-60, which lies on
+// the same side of every boundary), +inf beyond COSH_MAX_ARG.
 template <bool FMA>
 inline __attribute__((always_inline)) double cosh_impl(double x)
 {
+    std::uint64_t ab = abs_bits(x);
+    double y;
+    if (ab - HYP_TINY_BITS < FAST_HYP_MIN_BITS - HYP_TINY_BITS) {
+        if (__builtin_expect(cosh_poly<FMA>(x, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, false);
+    }
+    if (ab - FAST_HYP_MIN_BITS <= FAST_ONE_SIDED_BITS - FAST_HYP_MIN_BITS) {
+        if (__builtin_expect(hyp_fast<FMA>(x, false, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, false);
+    }
+    if (ab - FAST_ONE_SIDED_BITS <= FAST_MAX_BITS - FAST_ONE_SIDED_BITS) {
+        if (__builtin_expect(exp_fast<FMA>(std::fabs(x), y, false), 1))
+            return 0.5 * y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, false);
+    }
     if (x != x)
         return x + x;
     double a = std::fabs(x);
@@ -827,26 +865,37 @@ inline __attribute__((always_inline)) double cosh_impl(double x)
     }
     if (a > COSH_MAX_ARG)
         return a == INFINITY ? a : overflow(1.0);
-    double y;
-    if (abs_bits(a) < FAST_COSH_MIN_BITS) {
-        if (__builtin_expect(cosh_poly<FMA>(x, y), 1))
-            return y;
-        VELMAR_COUNT_MIDDLE();
-    } else if (abs_bits(a) <= FAST_MAX_BITS) {
-        if (__builtin_expect(hyp_fast<FMA>(x, false, y), 1))
-            return y;
-        VELMAR_COUNT_MIDDLE();
-    }
     return hyp_middle<FMA>(x, false);
 }
 
-// sinh x: x + x^3/6 below HYP_TINY, rounded from x + x 2^-60, which lies on
+// sinh x: its polynomial and the short fast path as for cosh x; x + x^3/6
+// below HYP_TINY, rounded from x + x 2^-60, which lies on
 // the same side of every boundary (for 2^-1022 <= |x| < 2^-962 computed at
 // 2^200 times the scale so that x 2^-60 is normal; below 2^-1022 the
 // product itself underflows as the result does).
 template <bool FMA>
 inline __attribute__((always_inline)) double sinh_impl(double x)
 {
+    std::uint64_t ab = abs_bits(x);
+    double y;
+    if (ab - HYP_TINY_BITS < FAST_HYP_MIN_BITS - HYP_TINY_BITS) {
+        if (__builtin_expect(sinh_poly<FMA>(x, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, true);
+    }
+    if (ab - FAST_HYP_MIN_BITS <= FAST_ONE_SIDED_BITS - FAST_HYP_MIN_BITS) {
+        if (__builtin_expect(hyp_fast<FMA>(x, true, y), 1))
+            return y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, true);
+    }
+    if (ab - FAST_ONE_SIDED_BITS <= FAST_MAX_BITS - FAST_ONE_SIDED_BITS) {
+        if (__builtin_expect(exp_fast<FMA>(std::fabs(x), y, std::signbit(x)), 1))
+            return 0.5 * y;
+        VELMAR_COUNT_MIDDLE();
+        return hyp_middle<FMA>(x, true);
+    }
     if (x != x)
         return x + x;
     double a = std::fabs(x);
@@ -863,16 +912,6 @@ inline __attribute__((always_inline)) double sinh_impl(double x)
     }
     if (a > SINH_MAX_ARG)
         return a == INFINITY ? x : overflow(x);
-    double y;
-    if (abs_bits(a) < FAST_SINH_MIN_BITS) {
-        if (__builtin_expect(sinh_poly<FMA>(x, y), 1))
-            return y;
-        VELMAR_COUNT_MIDDLE();
-    } else if (abs_bits(a) <= FAST_MAX_BITS) {
-        if (__builtin_expect(hyp_fast<FMA>(x, true, y), 1))
-            return y;
-        VELMAR_COUNT_MIDDLE();
-    }
     return hyp_middle<FMA>(x, true);
 }
 
