@@ -24,6 +24,7 @@ CR_CHECK_ARGS ?= 1000000000
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all build run test deps clean bench install uninstall package package-check matrix fuzz bounds cross cr-check
+.PHONY: proofs
 
 all: build
 
@@ -53,6 +54,13 @@ bounds: build
 # [seed]]).
 cr-check: build
 	$(BUILD)/tools/crcheck/cr_check $(CR_CHECK_ARGS)
+
+# The machine checks of the error bounds of exp, cosh and sinh
+# (proofs/run, docs/proofs.md): Sollya for the polynomials and tables,
+# Gappa for the rounding errors in each rounding mode.
+proofs:
+	@scripts/need-packages sollya gappa
+	proofs/run
 
 # The benchmarks in a Release build of their own; the summary of ratios
 # comes last.  BENCH_ARGS go to the benchmark program.
