@@ -53,10 +53,15 @@ bounds: build
 	VELMAR=$(BUILD)/tools/velmar/velmar PROOFS=$(BUILD)/tools/bounds/velmar-proofs \
 	  scripts/accuracy-bounds
 
-# The proven bounds recomputed (interval arithmetic over each region) and
-# compared with tests/accuracy_bounds.csv, whose largest errors found must
-# lie below them.
+# The machine checks of the error bounds: those of exp, cosh and sinh
+# (proofs/run, docs/proofs.md: Sollya for the polynomials and tables, Gappa
+# for the rounding errors in each rounding mode), then the kernels' proven
+# accuracy bounds recomputed (interval arithmetic over each region,
+# docs/accuracy-proofs.md) and compared with tests/accuracy_bounds.csv,
+# whose largest errors found must lie below them.
 proofs: build
+	@scripts/need-packages sollya gappa
+	proofs/run
 	$(BUILD)/tools/bounds/velmar-proofs --check tests/accuracy_bounds.csv
 
 # The long check of our exp, cosh and sinh against MPFR: 10^9 seeded
