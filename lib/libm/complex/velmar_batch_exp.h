@@ -180,23 +180,21 @@ VELMAR_LANE Lanes sinh_poly_v(D x)
     return round_test_v(h, l, V::mul(V::abs(x), V::set1(EPS_SINH_POLY)), V::iset1(0));
 }
 
-// One vector of W elements of f at x into y (y may be x): the lanes of
-// the fast path, then the scalar function on each lane that failed its
-// test or is rare.  The vector is read whole before anything is stored.
-VELMAR_LANE void finish(const double *x, double *y, M fast, Lanes r, double (*scalar)(double))
+// The W results of f at the lanes of v: those of the fast path, with the
+// scalar function on each lane that failed its test or is rare.
+VELMAR_LANE D finish(D v, M fast, Lanes r, double (*scalar)(double))
 {
     D out = scale_v(r.y, r.es);
     unsigned bad = V::bits(V::mask_not(V::mask_and(fast, r.ok))) & ((1u << V::W) - 1);
-    if (bad == 0) {
-        V::storeu(y, out);
-        return;
-    }
-    double o[V::W];
+    if (bad == 0)
+        return out;
+    double x[V::W], o[V::W];
+    V::storeu(x, v);
     V::storeu(o, out);
     for (int k = 0; k < V::W; ++k)
         if (bad >> k & 1)
             o[k] = scalar(x[k]);
-    std::memcpy(y, o, sizeof o);
+    return V::loadu(o);
 }
 
 // EXP_VECTORS vectors at a time, so that the long chains of operations
@@ -250,34 +248,54 @@ VELMAR_LANE Lanes hyp_lanes(D v, M fast)
 VELMAR_LANE Lanes cosh_lanes(D v, M fast) { return hyp_lanes<false>(v, fast); }
 VELMAR_LANE Lanes sinh_lanes(D v, M fast) { return hyp_lanes<true>(v, fast); }
 
-// One group of G vectors of f at x into y (y may be x).
+// f on the G vectors v, into out (which may be v), in registers: the
+// arguments and results of the fast path pass through no memory, where a
+// store of one width read back at another would stall.
 template <int G, M (*FAST)(D), Lanes (*LANES)(D, M)>
-VELMAR_LANE void group(const double *x, double *y, double (*scalar)(double))
+VELMAR_LANE void vectors(const D *v, D *out, double (*scalar)(double))
 {
-    D v[G];
     M fast[G];
     bool any = false;
     for (int j = 0; j < G; ++j) {
-        v[j] = V::loadu(x + j * V::W);
         fast[j] = FAST(v[j]);
         any = any || V::any(fast[j]);
     }
     if (!OWN_EXP || !any) {
-        for (int k = 0; k < G * V::W; ++k)
-            y[k] = scalar(x[k]);
+        for (int j = 0; j < G; ++j) {
+            double x[V::W];
+            V::storeu(x, v[j]);
+            for (int k = 0; k < V::W; ++k)
+                x[k] = scalar(x[k]);
+            out[j] = V::loadu(x);
+        }
         return;
     }
     Lanes r[G];
     for (int j = 0; j < G; ++j)
         r[j] = LANES(v[j], fast[j]);
     for (int j = 0; j < G; ++j)
-        finish(x + j * V::W, y + j * V::W, fast[j], r[j], scalar);
+        out[j] = finish(v[j], fast[j], r[j], scalar);
 }
 
-// The exponentials of one vector and of a group, for _cchshl's batch.
-void exp_block(const double *x, double *y) { group<1, exp_fast, exp_lanes>(x, y, _expl); }
+// One group of G vectors of f at x into y (y may be x): read whole before
+// anything is stored.
+template <int G, M (*FAST)(D), Lanes (*LANES)(D, M)>
+VELMAR_LANE void group(const double *x, double *y, double (*scalar)(double))
+{
+    D v[G];
+    for (int j = 0; j < G; ++j)
+        v[j] = V::loadu(x + j * V::W);
+    vectors<G, FAST, LANES>(v, v, scalar);
+    for (int j = 0; j < G; ++j)
+        V::storeu(y + j * V::W, v[j]);
+}
 
-void exp_group(const double *x, double *y) { group<EXP_VECTORS, exp_fast, exp_lanes>(x, y, _expl); }
+// The exponentials of G vectors in registers, for _cchshl's batch.
+template <int G>
+VELMAR_LANE void exp_vectors(const D *v, D *e)
+{
+    vectors<G, exp_fast, exp_lanes>(v, e, _expl);
+}
 
 // The three batch functions: whole groups, then whole vectors, then the
 // scalar function on the last n mod W elements.
