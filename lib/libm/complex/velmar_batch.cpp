@@ -172,6 +172,7 @@ struct V {
     using M = __m256d;
     static constexpr int W = 4;
     static constexpr int K = 3;  // vectors of the series side by side
+    static constexpr int G = 4;  // vectors of exp side by side
 
     VELMAR_LANE D set1(double v) { return _mm256_set1_pd(v); }
     VELMAR_LANE D zero() { return _mm256_setzero_pd(); }
@@ -261,6 +262,7 @@ struct V {
     using M = __mmask8;
     static constexpr int W = 8;
     static constexpr int K = 1;
+    static constexpr int G = 4;
 
     VELMAR_LANE D set1(double v) { return _mm512_set1_pd(v); }
     VELMAR_LANE D zero() { return _mm512_setzero_pd(); }
@@ -363,6 +365,7 @@ struct V {
     using M = uint64x2_t;
     static constexpr int W = 2;
     static constexpr int K = 2;
+    static constexpr int G = 4;
 
     VELMAR_LANE D set1(double v) { return vdupq_n_f64(v); }
     VELMAR_LANE D zero() { return vdupq_n_f64(0.0); }

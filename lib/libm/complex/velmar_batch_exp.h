@@ -202,7 +202,7 @@ VELMAR_LANE D finish(D v, M fast, Lanes r, double (*scalar)(double))
 // on the fast path goes to the scalar function element by element; in any
 // other group the rare lanes raise no flag beyond the inexact of the
 // elements on the fast path.
-constexpr int EXP_VECTORS = 4;
+constexpr int EXP_VECTORS = V::G;
 
 // The lanes of the fast paths: exp 2^-12 <= |x| <= 708.25; cosh and sinh
 // 2^-26 <= |x| <= 708.25, by their polynomials below 0.125 (cosh) and
@@ -255,12 +255,12 @@ template <int G, M (*FAST)(D), Lanes (*LANES)(D, M)>
 VELMAR_LANE void vectors(const D *v, D *out, double (*scalar)(double))
 {
     M fast[G];
-    bool any = false;
+    unsigned some = 0;
     for (int j = 0; j < G; ++j) {
         fast[j] = FAST(v[j]);
-        any = any || V::any(fast[j]);
+        some |= V::bits(fast[j]);
     }
-    if (!OWN_EXP || !any) {
+    if (!OWN_EXP || some == 0) {
         for (int j = 0; j < G; ++j) {
             double x[V::W];
             V::storeu(x, v[j]);
@@ -270,9 +270,18 @@ VELMAR_LANE void vectors(const D *v, D *out, double (*scalar)(double))
         }
         return;
     }
+    // One test for the whole group: whether any lane failed or is rare.
     Lanes r[G];
-    for (int j = 0; j < G; ++j)
+    unsigned bad = 0;
+    for (int j = 0; j < G; ++j) {
         r[j] = LANES(v[j], fast[j]);
+        bad |= V::bits(V::mask_not(V::mask_and(fast[j], r[j].ok)));
+    }
+    if ((bad & ((1u << V::W) - 1)) == 0) {
+        for (int j = 0; j < G; ++j)
+            out[j] = scale_v(r[j].y, r[j].es);
+        return;
+    }
     for (int j = 0; j < G; ++j)
         out[j] = finish(v[j], fast[j], r[j], scalar);
 }
