@@ -27,9 +27,10 @@
 // of 64-bit integers, with as_int and as_double (the bits, unchanged),
 // iset1, iadd, isub, iand, shl and shr (by a count below 64; shr may
 // shift in copies of the sign bit); eq, the quiet a == b; select_mask,
-// select on masks; and lookup64(t, h, l, j, hi, lo), the entries j mod 64
-// of a table of pairs (the bits of j above the sixth are not read), from
-// the pairs t[j] or from the columns h[j], l[j] (the same doubles).
+// select on masks; and tables(k, ah, al, bh, bl), the upper and lower
+// parts of 2^(i/64) and 2^(j/4096) for i = bits 6 to 11 and j = bits 0
+// to 5 of k (no other bit of k is read), from the pairs EXP_T1_PAIRS and
+// EXP_T2_PAIRS or from the columns EXP_FAST_T (the same doubles).
 
 using D = V::D;
 using M = V::M;
@@ -64,13 +65,9 @@ VELMAR_LANE void reduce_v(D x, D &s, D &c, I &kbits)
 // of 1: (kbits >> 12) << 52, modulo 2^64.
 VELMAR_LANE void table_product_v(I kbits, D &th, D &tl, I &es)
 {
-    // The lookups read bits 0 to 5 of their index and no more.
-    I i = V::shr(kbits, 6);
-    I j = kbits;
     es = V::shl(V::shr(kbits, 12), 52);
     D ah, al, bh, bl;
-    V::lookup64(EXP_T1_PAIRS, EXP_FAST_T[0], EXP_FAST_T[1], i, ah, al);
-    V::lookup64(EXP_T2_PAIRS, EXP_FAST_T[2], EXP_FAST_T[3], j, bh, bl);
+    V::tables(kbits, ah, al, bh, bl);
     th = V::mul(ah, bh);
     D te = V::fma(ah, bh, V::neg(th));
     tl = V::add(te, V::fma(ah, bl, V::mul(al, bh)));
