@@ -105,6 +105,20 @@ __attribute__((target("avx2,fma"))) void pair4(std::size_t n, const double *x, d
     }
 }
 
+// The division 0.5/x of _cchshl's batch alone, a vector at a time, for
+// scale: what velmar_cchshl_n adds to its exponentials.
+__attribute__((target("avx512f"))) void half_over8(std::size_t n, const double *x, double *y)
+{
+    for (std::size_t i = 0; i < n; i += 8)
+        _mm512_storeu_pd(y + i, _mm512_div_pd(_mm512_set1_pd(0.5), _mm512_loadu_pd(x + i)));
+}
+
+__attribute__((target("avx2,fma"))) void half_over4(std::size_t n, const double *x, double *y)
+{
+    for (std::size_t i = 0; i < n; i += 4)
+        _mm256_storeu_pd(y + i, _mm256_div_pd(_mm256_set1_pd(0.5), _mm256_loadu_pd(x + i)));
+}
+
 #endif
 
 void libc_exp(std::size_t n, const double *x, double *y)
@@ -151,6 +165,7 @@ void register_all(std::map<std::string, double> &elements)
             unary("sleef cosh u10 [avx512]", over8<Sleef_coshd8_u10avx512f>);
             unary("sleef sinh u10 [avx512]", over8<Sleef_sinhd8_u10avx512f>);
             unary("libmvec exp [avx512]", over8<_ZGVeN8v_exp>);
+            unary("division 0.5/x [avx512]", half_over8);
             reg("libmvec cosh+sinh [avx512]", [n](const double *x, double *c, double *s) {
                 pair8<_ZGVeN8v_cosh, _ZGVeN8v_sinh>(n, x, c, s);
             });
@@ -160,6 +175,7 @@ void register_all(std::map<std::string, double> &elements)
             unary("sleef cosh u10 [avx2]", over4<Sleef_coshd4_u10avx2>);
             unary("sleef sinh u10 [avx2]", over4<Sleef_sinhd4_u10avx2>);
             unary("libmvec exp [avx2]", over4<_ZGVdN4v_exp>);
+            unary("division 0.5/x [avx2]", half_over4);
             reg("libmvec cosh+sinh [avx2]", [n](const double *x, double *c, double *s) {
                 pair4<_ZGVdN4v_cosh, _ZGVdN4v_sinh>(n, x, c, s);
             });

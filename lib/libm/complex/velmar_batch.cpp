@@ -172,6 +172,7 @@ struct V {
     using M = __m256d;
     static constexpr int W = 4;
     static constexpr int K = 3;  // vectors of the series side by side
+    static constexpr int G = 2;  // vectors of exp side by side (measured: 4 is slower)
 
     VELMAR_LANE D set1(double v) { return _mm256_set1_pd(v); }
     VELMAR_LANE D zero() { return _mm256_setzero_pd(); }
@@ -221,16 +222,27 @@ struct V {
     VELMAR_LANE I iand(I a, I b) { return _mm256_and_si256(a, b); }
     VELMAR_LANE I shl(I a, int n) { return _mm256_slli_epi64(a, n); }
     VELMAR_LANE I shr(I a, int n) { return _mm256_srli_epi64(a, n); }
-    // The pairs t[j] of a table of pairs (the columns unused): each lane's
-    // pair by one load, faster here than two gathers.
-    VELMAR_LANE void lookup64(const double (*t)[2], const double *, const double *, I j, D &hi, D &lo)
+    // The entries 2^(i/64) and 2^(j/4096) of the two tables, i = bits 6
+    // to 11 of k and j = bits 0 to 5: each lane's pair of each table by one
+    // load (faster here than gathers), its two offsets from one copy of k
+    // in a general register.
+    VELMAR_LANE void tables(I k, D &ah, D &al, D &bh, D &bl)
     {
-        alignas(32) std::int64_t k[4];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(k), _mm256_and_si256(j, _mm256_set1_epi64x(63)));
-        D a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t[k[0]])), _mm_loadu_pd(t[k[2]]), 1);
-        D b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(t[k[1]])), _mm_loadu_pd(t[k[3]]), 1);
-        hi = _mm256_unpacklo_pd(a, b);
-        lo = _mm256_unpackhi_pd(a, b);
+        alignas(32) std::uint64_t e[4];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(e), k);
+        __m128d a[4], b[4];
+        for (int n = 0; n < 4; ++n) {
+            a[n] = _mm_load_pd(EXP_T1_PAIRS[e[n] >> 6 & 63]);
+            b[n] = _mm_load_pd(EXP_T2_PAIRS[e[n] & 63]);
+        }
+        D a02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(a[0]), a[2], 1);
+        D a13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(a[1]), a[3], 1);
+        D b02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(b[0]), b[2], 1);
+        D b13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(b[1]), b[3], 1);
+        ah = _mm256_unpacklo_pd(a02, a13);
+        al = _mm256_unpackhi_pd(a02, a13);
+        bh = _mm256_unpacklo_pd(b02, b13);
+        bl = _mm256_unpackhi_pd(b02, b13);
     }
 };
 
@@ -261,6 +273,7 @@ struct V {
     using M = __mmask8;
     static constexpr int W = 8;
     static constexpr int K = 1;
+    static constexpr int G = 4;  // (measured: 2 is slower)
 
     VELMAR_LANE D set1(double v) { return _mm512_set1_pd(v); }
     VELMAR_LANE D zero() { return _mm512_setzero_pd(); }
@@ -317,15 +330,19 @@ struct V {
     // (The masked forms, as for trunc.)
     VELMAR_LANE I shl(I a, int n) { return _mm512_mask_slli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
     VELMAR_LANE I shr(I a, int n) { return _mm512_mask_srli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
-    // The entries j mod 64 from the columns h and l of the table (the
-    // pairs unused), each by permutes, faster here than a gather: the 16
-    // entries of each quarter by the low 4 bits of j (the permutes read no
-    // more), the quarter by bits 4 and 5.
-    VELMAR_LANE void lookup64(const double (*)[2], const double *h, const double *l, I j, D &hi, D &lo)
+    // The entries 2^(i/64) and 2^(j/4096) of the two tables, i = bits 6
+    // to 11 of k and j = bits 0 to 5, from their columns.
+    VELMAR_LANE void tables(I k, D &ah, D &al, D &bh, D &bl)
     {
-        hi = column(h, j);
-        lo = column(l, j);
+        I i = shr(k, 6);
+        ah = column(EXP_FAST_T[0], i);
+        al = column(EXP_FAST_T[1], i);
+        bh = column(EXP_FAST_T[2], k);
+        bl = column(EXP_FAST_T[3], k);
     }
+    // The entries j mod 64 of a column, by permutes, faster here than a
+    // gather: the 16 entries of each quarter by the low 4 bits of j (the
+    // permutes read no more), the quarter by bits 4 and 5.
     VELMAR_LANE D column(const double *t, I j)
     {
         D p0 = _mm512_permutex2var_pd(_mm512_loadu_pd(t), j, _mm512_loadu_pd(t + 8));
@@ -363,6 +380,7 @@ struct V {
     using M = uint64x2_t;
     static constexpr int W = 2;
     static constexpr int K = 2;
+    static constexpr int G = 4;
 
     VELMAR_LANE D set1(double v) { return vdupq_n_f64(v); }
     VELMAR_LANE D zero() { return vdupq_n_f64(0.0); }
@@ -415,14 +433,20 @@ struct V {
     VELMAR_LANE I shl(I a, int n) { return vshlq_s64(a, vdupq_n_s64(n)); }
     // (Arithmetic; the kernels keep only bits it does not fill.)
     VELMAR_LANE I shr(I a, int n) { return vshlq_s64(a, vdupq_n_s64(-n)); }
-    // The pairs t[j] (the columns unused): a load of each lane's pair.
-    VELMAR_LANE void lookup64(const double (*t)[2], const double *, const double *, I j, D &hi, D &lo)
+    // The entries 2^(i/64) and 2^(j/4096) of the two tables, i = bits 6
+    // to 11 of k and j = bits 0 to 5: a load of each lane's pair.
+    VELMAR_LANE void tables(I k, D &ah, D &al, D &bh, D &bl)
     {
-        j = vandq_s64(j, vdupq_n_s64(63));
-        D p0 = vld1q_f64(t[vgetq_lane_s64(j, 0)]);
-        D p1 = vld1q_f64(t[vgetq_lane_s64(j, 1)]);
-        hi = vzip1q_f64(p0, p1);
-        lo = vzip2q_f64(p0, p1);
+        std::uint64_t k0 = vgetq_lane_u64(vreinterpretq_u64_s64(k), 0);
+        std::uint64_t k1 = vgetq_lane_u64(vreinterpretq_u64_s64(k), 1);
+        D a0 = vld1q_f64(EXP_T1_PAIRS[k0 >> 6 & 63]);
+        D a1 = vld1q_f64(EXP_T1_PAIRS[k1 >> 6 & 63]);
+        D b0 = vld1q_f64(EXP_T2_PAIRS[k0 & 63]);
+        D b1 = vld1q_f64(EXP_T2_PAIRS[k1 & 63]);
+        ah = vzip1q_f64(a0, a1);
+        al = vzip2q_f64(a0, a1);
+        bh = vzip1q_f64(b0, b1);
+        bl = vzip2q_f64(b0, b1);
     }
 };
 

@@ -27,9 +27,10 @@
 // of 64-bit integers, with as_int and as_double (the bits, unchanged),
 // iset1, iadd, isub, iand, shl and shr (by a count below 64; shr may
 // shift in copies of the sign bit); eq, the quiet a == b; select_mask,
-// select on masks; and lookup64(t, h, l, j, hi, lo), the entries j mod 64
-// of a table of pairs (the bits of j above the sixth are not read), from
-// the pairs t[j] or from the columns h[j], l[j] (the same doubles).
+// select on masks; and tables(k, ah, al, bh, bl), the upper and lower
+// parts of 2^(i/64) and 2^(j/4096) for i = bits 6 to 11 and j = bits 0
+// to 5 of k (no other bit of k is read), from the pairs EXP_T1_PAIRS and
+// EXP_T2_PAIRS or from the columns EXP_FAST_T (the same doubles).
 
 using D = V::D;
 using M = V::M;
@@ -64,13 +65,9 @@ VELMAR_LANE void reduce_v(D x, D &s, D &c, I &kbits)
 // of 1: (kbits >> 12) << 52, modulo 2^64.
 VELMAR_LANE void table_product_v(I kbits, D &th, D &tl, I &es)
 {
-    // The lookups read bits 0 to 5 of their index and no more.
-    I i = V::shr(kbits, 6);
-    I j = kbits;
     es = V::shl(V::shr(kbits, 12), 52);
     D ah, al, bh, bl;
-    V::lookup64(EXP_T1_PAIRS, EXP_FAST_T[0], EXP_FAST_T[1], i, ah, al);
-    V::lookup64(EXP_T2_PAIRS, EXP_FAST_T[2], EXP_FAST_T[3], j, bh, bl);
+    V::tables(kbits, ah, al, bh, bl);
     th = V::mul(ah, bh);
     D te = V::fma(ah, bh, V::neg(th));
     tl = V::add(te, V::fma(ah, bl, V::mul(al, bh)));
@@ -180,23 +177,21 @@ VELMAR_LANE Lanes sinh_poly_v(D x)
     return round_test_v(h, l, V::mul(V::abs(x), V::set1(EPS_SINH_POLY)), V::iset1(0));
 }
 
-// One vector of W elements of f at x into y (y may be x): the lanes of
-// the fast path, then the scalar function on each lane that failed its
-// test or is rare.  The vector is read whole before anything is stored.
-VELMAR_LANE void finish(const double *x, double *y, M fast, Lanes r, double (*scalar)(double))
+// The W results of f at the lanes of v: those of the fast path, with the
+// scalar function on each lane that failed its test or is rare.
+VELMAR_LANE D finish(D v, M fast, Lanes r, double (*scalar)(double))
 {
     D out = scale_v(r.y, r.es);
     unsigned bad = V::bits(V::mask_not(V::mask_and(fast, r.ok))) & ((1u << V::W) - 1);
-    if (bad == 0) {
-        V::storeu(y, out);
-        return;
-    }
-    double o[V::W];
+    if (bad == 0)
+        return out;
+    double x[V::W], o[V::W];
+    V::storeu(x, v);
     V::storeu(o, out);
     for (int k = 0; k < V::W; ++k)
         if (bad >> k & 1)
             o[k] = scalar(x[k]);
-    std::memcpy(y, o, sizeof o);
+    return V::loadu(o);
 }
 
 // EXP_VECTORS vectors at a time, so that the long chains of operations
@@ -204,7 +199,7 @@ VELMAR_LANE void finish(const double *x, double *y, M fast, Lanes r, double (*sc
 // on the fast path goes to the scalar function element by element; in any
 // other group the rare lanes raise no flag beyond the inexact of the
 // elements on the fast path.
-constexpr int EXP_VECTORS = 4;
+constexpr int EXP_VECTORS = V::G;
 
 // The lanes of the fast paths: exp 2^-12 <= |x| <= 708.25; cosh and sinh
 // 2^-26 <= |x| <= 708.25, by their polynomials below 0.125 (cosh) and
@@ -250,34 +245,63 @@ VELMAR_LANE Lanes hyp_lanes(D v, M fast)
 VELMAR_LANE Lanes cosh_lanes(D v, M fast) { return hyp_lanes<false>(v, fast); }
 VELMAR_LANE Lanes sinh_lanes(D v, M fast) { return hyp_lanes<true>(v, fast); }
 
-// One group of G vectors of f at x into y (y may be x).
+// f on the G vectors v, into out (which may be v), in registers: the
+// arguments and results of the fast path pass through no memory, where a
+// store of one width read back at another would stall.
+template <int G, M (*FAST)(D), Lanes (*LANES)(D, M)>
+VELMAR_LANE void vectors(const D *v, D *out, double (*scalar)(double))
+{
+    M fast[G];
+    unsigned some = 0;
+    for (int j = 0; j < G; ++j) {
+        fast[j] = FAST(v[j]);
+        some |= V::bits(fast[j]);
+    }
+    if (!OWN_EXP || some == 0) {
+        for (int j = 0; j < G; ++j) {
+            double x[V::W];
+            V::storeu(x, v[j]);
+            for (int k = 0; k < V::W; ++k)
+                x[k] = scalar(x[k]);
+            out[j] = V::loadu(x);
+        }
+        return;
+    }
+    // One test for the whole group: whether any lane failed or is rare.
+    Lanes r[G];
+    unsigned bad = 0;
+    for (int j = 0; j < G; ++j) {
+        r[j] = LANES(v[j], fast[j]);
+        bad |= V::bits(V::mask_not(V::mask_and(fast[j], r[j].ok)));
+    }
+    if ((bad & ((1u << V::W) - 1)) == 0) {
+        for (int j = 0; j < G; ++j)
+            out[j] = scale_v(r[j].y, r[j].es);
+        return;
+    }
+    for (int j = 0; j < G; ++j)
+        out[j] = finish(v[j], fast[j], r[j], scalar);
+}
+
+// One group of G vectors of f at x into y (y may be x): read whole before
+// anything is stored.
 template <int G, M (*FAST)(D), Lanes (*LANES)(D, M)>
 VELMAR_LANE void group(const double *x, double *y, double (*scalar)(double))
 {
     D v[G];
-    M fast[G];
-    bool any = false;
-    for (int j = 0; j < G; ++j) {
+    for (int j = 0; j < G; ++j)
         v[j] = V::loadu(x + j * V::W);
-        fast[j] = FAST(v[j]);
-        any = any || V::any(fast[j]);
-    }
-    if (!OWN_EXP || !any) {
-        for (int k = 0; k < G * V::W; ++k)
-            y[k] = scalar(x[k]);
-        return;
-    }
-    Lanes r[G];
+    vectors<G, FAST, LANES>(v, v, scalar);
     for (int j = 0; j < G; ++j)
-        r[j] = LANES(v[j], fast[j]);
-    for (int j = 0; j < G; ++j)
-        finish(x + j * V::W, y + j * V::W, fast[j], r[j], scalar);
+        V::storeu(y + j * V::W, v[j]);
 }
 
-// The exponentials of one vector and of a group, for _cchshl's batch.
-void exp_block(const double *x, double *y) { group<1, exp_fast, exp_lanes>(x, y, _expl); }
-
-void exp_group(const double *x, double *y) { group<EXP_VECTORS, exp_fast, exp_lanes>(x, y, _expl); }
+// The exponentials of G vectors in registers, for _cchshl's batch.
+template <int G>
+VELMAR_LANE void exp_vectors(const D *v, D *e)
+{
+    vectors<G, exp_fast, exp_lanes>(v, e, _expl);
+}
 
 // The three batch functions: whole groups, then whole vectors, then the
 // scalar function on the last n mod W elements.

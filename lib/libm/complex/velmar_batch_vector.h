@@ -211,16 +211,16 @@ void ctansl_n(std::size_t n, const velmar_complex *z, double *d)
 
 // _cchshl's exponential branch (0.5 < |x| and not 709.78 < x < +inf, or
 // x NaN) on CCHSHL_VECTORS vectors of V::W elements: e = _expl(x) of each
-// by the batch exp (exp_group, or exp_block a vector at a time: the same
-// bits), then ei = 0.5/e and the two fused steps in the lanes, each the
-// scalar kernel's operation in the current mode.  A vector with an element of another branch goes through
-// the scalar kernel element by element.
+// by the batch exp (exp_vectors, in registers: the same bits), then
+// ei = 0.5/e and the two fused steps in the lanes, each the scalar
+// kernel's operation in the current mode.  A group with an element of
+// another branch goes a vector at a time, and a vector with such an
+// element through the scalar kernel element by element.
 constexpr int CCHSHL_VECTORS = EXP_VECTORS;
 
-// Whether every element of the vector at x takes the exponential branch.
-bool exponential_branch(const double *x)
+// Whether every element of v takes the exponential branch.
+VELMAR_LANE bool exponential_branch(D v)
 {
-    D v = V::loadu(x);
     D a = V::abs(v);
     M small = V::le(a, V::set1(0.5));
     M big = V::mask_andnot(V::sign(v), V::mask_and(V::lt(V::set1(EXP_MAX_ARG), a),
@@ -228,36 +228,44 @@ bool exponential_branch(const double *x)
     return !V::any(V::mask_or(small, big));
 }
 
+// c and s of the exponential branch from e, stored at c and s.
+VELMAR_LANE void cchshl_store(D e, double *c, double *s)
+{
+    D ei = V::div(V::set1(0.5), e);
+    V::storeu(s, V::fma(e, V::set1(0.5), V::neg(ei)));
+    V::storeu(c, V::fma(e, V::set1(0.5), ei));
+}
+
 void cchshl_n(std::size_t n, const double *x, double *c, double *s)
 {
     constexpr std::size_t B = V::W * CCHSHL_VECTORS;
     std::size_t i = 0;
     for (; i + B <= n; i += B) {
-        double xs[B], es[B];
-        std::memcpy(xs, x + i, sizeof xs);
-        bool general[CCHSHL_VECTORS];
-        for (int j = 0; j < CCHSHL_VECTORS; ++j)
-            general[j] = exponential_branch(xs + j * V::W);
+        D v[CCHSHL_VECTORS];
         bool all = true;
-        for (int j = 0; j < CCHSHL_VECTORS; ++j)
-            all = all && general[j];
-        if (all)
-            exp_group(xs, es);
-        else
-            for (int j = 0; j < CCHSHL_VECTORS; ++j)
-                if (general[j])
-                    exp_block(xs + j * V::W, es + j * V::W);
         for (int j = 0; j < CCHSHL_VECTORS; ++j) {
-            std::size_t at = i + j * V::W;
-            if (!general[j]) {
+            v[j] = V::loadu(x + i + j * V::W);
+            all = all && exponential_branch(v[j]);
+        }
+        if (all) {
+            exp_vectors<CCHSHL_VECTORS>(v, v);
+            for (int j = 0; j < CCHSHL_VECTORS; ++j)
+                cchshl_store(v[j], c + i + j * V::W, s + i + j * V::W);
+            continue;
+        }
+        // The arguments are held here, since c or s may be x.
+        double xs[B];
+        for (int j = 0; j < CCHSHL_VECTORS; ++j)
+            V::storeu(xs + j * V::W, v[j]);
+        for (int j = 0; j < CCHSHL_VECTORS; ++j) {
+            if (exponential_branch(v[j])) {
+                D e;
+                exp_vectors<1>(&v[j], &e);
+                cchshl_store(e, c + i + j * V::W, s + i + j * V::W);
+            } else {
                 for (int k = j * V::W; k < (j + 1) * V::W; ++k)
                     _cchshl(xs[k], c + i + k, s + i + k);
-                continue;
             }
-            D e = V::loadu(es + j * V::W);
-            D ei = V::div(V::set1(0.5), e);
-            V::storeu(s + at, V::fma(e, V::set1(0.5), V::neg(ei)));
-            V::storeu(c + at, V::fma(e, V::set1(0.5), ei));
         }
     }
     for (; i < n; ++i)
