@@ -20,7 +20,7 @@ using namespace velmar_exp_tables;
 
 // The error bound of the fast path of e^x at the unit scale of its result
 // (see exp_fast).
-static constexpr double EPS_FAST_EXP = 0x1p-62;   // 2.168404344971009e-19
+static constexpr double EPS_FAST_EXP = 0x1.04p-62;  // 2.202285662861181e-19
 
 // The fast paths of cosh and sinh serve |x| <= 708.25, tested on the bits
 // of |x|.
@@ -178,7 +178,7 @@ inline __attribute__((always_inline)) void table_product(std::uint64_t u, double
 // degree 4, within 2^-69.4 of e^s - 1 for |s| <= 0x1.63p-13
 // (proofs/exp_fast.sollya), and e^c = 1 + c.  T e^r = th + (th p + u
 // (1 + s)), u = th (c + rho) + te, formed while p is, the rest (u (p - s),
-// th c^2) below 2^-75: within EPS_FAST_EXP = 2^-62 of th + l, absolutely
+// th c^2) below 2^-75: within EPS_FAST_EXP = 0x1.04p-62 (2^-61.94) of th + l, absolutely
 // (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
 // (proofs/exp_fast.gappa).  y 2^E is normal for |x| < 708.2505, so the
 // scaling is exact.
