@@ -19,8 +19,10 @@ namespace velmar_exp_fast {
 using namespace velmar_exp_tables;
 
 // The error bound of the fast path of e^x at the unit scale of its result
-// (see exp_fast).
-static constexpr double EPS_FAST_EXP = 0x1p-62;   // 2.168404344971009e-19
+// (see exp_fast): 0x1.04p-62, not 2^-62, for the build without fma, whose
+// roundings in a directed mode reach beyond 2^-62 (proofs/exp_fast_nofma.gappa
+// proves 0x1.04p-62); both builds and the batch lanes test with it.
+static constexpr double EPS_FAST_EXP = 0x1.04p-62;  // 2.202285662861181e-19 (2^-61.98)
 
 // Error bounds of the short fast paths of cosh and sinh, at the unit scale
 // of their results (see hyp_fast, cosh_poly and sinh_poly in
@@ -199,9 +201,9 @@ inline __attribute__((always_inline)) void table_product(std::uint64_t u, double
 // degree 4, within 2^-69.4 of e^s - 1 for |s| <= 0x1.63p-13
 // (proofs/exp_fast.sollya), and e^c = 1 + c.  T e^r = th + (th p + u
 // (1 + s)), u = th (c + rho) + te, formed while p is, the rest (u (p - s),
-// th c^2) below 2^-75: within EPS_FAST_EXP = 2^-62 of th + l, absolutely
-// (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
-// (proofs/exp_fast.gappa).  y 2^E is normal for |x| < 708.2505, so the
+// th c^2) below 2^-75: within EPS_FAST_EXP = 0x1.04p-62 of th + l,
+// absolutely (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
+// (proofs/exp_fast.gappa, without fma proofs/exp_fast_nofma.gappa).  y 2^E is normal for |x| < 708.2505, so the
 // scaling is exact.
 //
 // With neg, -e^x (rounded as such in the current mode).
