@@ -158,12 +158,14 @@ std::vector<double> edges()
         0x1.6232bdd7abcd2p+9,   // 708.40: e^-x subnormal below
         0x1.74910d52d3051p+9,   // 745.13: e^-x is zero below
         0x1.74385446d71c3p+9,   // 744.44: e^-x is the least subnormal
-        0x1p-26,                // the fast paths start
+        0x1p-26,                // the fast paths of cosh and sinh start
+        0x1p-12,                // the fast path of e^x starts
+        0x1.62200ffffffffp+9,   // 708.2505: the fast path of e^x ends
         0x1p-54,                // e^x is 1 + x below
         0x1p-5,                 // sinh's polynomial ends
         0x1.4p+5,               // 40: cosh and sinh become one-sided
         0x1.7p+5,               // 46
-        0.5,                    // _cchshl's branches
+        0.5,                    // _cchshl's branches; cosh's and sinh's polynomials end
         1.0,
         0x1p-1022,
         0x1p-1074,

@@ -104,23 +104,14 @@ struct Factorials {
 
 // The fast paths of _expl, _coshl and _sinhl (velmar_platform.cpp), which
 // the batch exp, cosh and sinh run on their lanes: the bounds of their
-// rounding tests and the limits of their ranges, as the scalar functions
-// use them: EPS_FAST_EXP from velmar_exp_fast.h, the others as
-// velmar_platform.cpp has them.
-using velmar_exp_fast::EPS_FAST_EXP;
-static constexpr double EPS_FAST_HYP = 0x1.6a09e667f3bcdp-61;  // 6.133173666733497e-19 (2^-60.5)
-static constexpr double EPS_COSH_POLY = 0x1p-66;  // 1.3552527156068805e-20
-static constexpr double EPS_SINH_POLY = 0x1p-64;  // 5.4210108624275222e-20 (relative)
-static constexpr double FAST_EXP_MIN = 0x1p-12;   // 0.000244140625
-static constexpr double HYP_TINY = 0x1p-26;       // 1.4901161193847656e-08
-static constexpr double COSH_POLY_END = 0x1p-3;   // 0.125
-static constexpr double SINH_POLY_END = 0x1p-2;   // 0.25
-static constexpr double FAST_MAX = 0x1.622p+9;    // 708.25
-static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
+// rounding tests and the limits of their ranges are those of
+// velmar_exp_fast.h, which the scalar functions use.
+using namespace velmar_exp_fast;
 
 // The two tables of the fast path, 2^(i/64) and 2^(j/4096) (EXP_FAST_T:
-// the upper parts in rows 0 and 2, the lower in rows 1 and 3), also as
-// pairs {upper, lower} of each entry, the layout that one load reads.
+// the nearest doubles in rows 0 and 2, their relative rests in rows 1 and
+// 3), also as pairs {double, rest} of each entry, the layout that one load
+// reads.
 struct Pairs {
     double t[64][2];
 };

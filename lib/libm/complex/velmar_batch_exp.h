@@ -6,8 +6,9 @@
 // here.
 //
 // Each lane runs the fast path of _expl, _coshl or _sinhl
-// (velmar_platform.cpp) with the fused build's operations in the same
-// order, and its rounding test in the current mode with the same bound.
+// (velmar_exp_fast.h, velmar_platform.cpp) with the fused build's
+// operations in the same order, on the same ranges, and its rounding test
+// in the current mode with the same bound (velmar_exp_fast.h).
 // The scalar functions are correctly rounded, so a lane that passes the
 // test holds their result; a lane that fails it, or whose argument is rare
 // (NaN, infinite, tiny, or where the result overflows or leaves the normal
@@ -27,9 +28,10 @@
 // of 64-bit integers, with as_int and as_double (the bits, unchanged),
 // iset1, iadd, isub, iand, shl and shr (by a count below 64; shr may
 // shift in copies of the sign bit); eq, the quiet a == b; select_mask,
-// select on masks; and tables(k, ah, al, bh, bl), the upper and lower
-// parts of 2^(i/64) and 2^(j/4096) for i = bits 6 to 11 and j = bits 0
-// to 5 of k (no other bit of k is read), from the pairs EXP_T1_PAIRS and
+// select on masks; and tables(k, ah, al, bh, bl), the entries
+// EXP_FAST_T[0][i], [1][i], [2][j] and [3][j] (the nearest doubles to
+// 2^(i/64) and 2^(j/4096) and their relative rests) for i = bits 6 to 11
+// and j = bits 0 to 5 of k (no other bit of k is read), from the pairs EXP_T1_PAIRS and
 // EXP_T2_PAIRS or from the columns EXP_FAST_T (the same doubles).
 
 using D = V::D;
@@ -37,43 +39,54 @@ using M = V::M;
 using I = V::I;
 
 // What the fast path of every lane gives: y, its rounded value before the
-// scaling by 2^E (the exponent E << 52 in es), and ok, where the rounding
-// test passed.
+// scaling by 2^E (E << 52 in es, the bits of 2^E less those of 1), and
+// ok, where the rounding test passed.
 struct Lanes {
     D y;
     I es;
     M ok;
 };
 
+// The double whose bits are b, in every lane.
+VELMAR_LANE D from_bits(std::uint64_t b) { return V::as_double(V::iset1(static_cast<std::int64_t>(b))); }
+
 // fast_reduce of the fused build: x = k L12 + s + c, L12 = ln2/4096, k
 // the integer x FAST_INV_L + FAST_SHIFT rounds to in the current mode
 // (kbits, the bits of that sum, hold k modulo 4096 in their low 12 bits
-// and E above them), s = x - kd FAST_L_NEAR exact, c = -kd FAST_L_NEAR_LO
-// rounded.
-VELMAR_LANE void reduce_v(D x, D &s, D &c, I &kbits)
+// and E + 1023 above them), kd = k, s = x - kd FAST_L_NEAR exact; c =
+// -kd FAST_L_NEAR_LO is formed where it is added (plus_c_v, minus_c_v).
+VELMAR_LANE void reduce_v(D x, D &s, D &kd, I &kbits)
 {
     D t = V::fma(x, V::set1(FAST_INV_L), V::set1(FAST_SHIFT));
     kbits = V::as_int(t);
-    D nkd = V::neg(V::sub(t, V::set1(FAST_SHIFT)));
-    s = V::fma(nkd, V::set1(FAST_L_NEAR), x);
-    c = V::mul(nkd, V::set1(FAST_L_NEAR_LO));
+    kd = V::sub(t, V::set1(FAST_SHIFT));
+    s = V::fma(V::neg(kd), V::set1(FAST_L_NEAR), x);
 }
 
-// table_product: 2^(k/4096) = 2^E (th + tl), k = 4096 E + 64 i + j, th +
-// tl the product of 2^(i/64) and 2^(j/4096) (th and its error by fma, the
-// cross terms rounded once); es = E << 52, the bits of scale_of less those
-// of 1: (kbits >> 12) << 52, modulo 2^64.
-VELMAR_LANE void table_product_v(I kbits, D &th, D &tl, I &es)
+// v + c and v - c, rounded once (plus_c, minus_c).
+VELMAR_LANE D plus_c_v(D kd, D v) { return V::fma(V::neg(kd), V::set1(FAST_L_NEAR_LO), v); }
+VELMAR_LANE D minus_c_v(D kd, D v) { return V::fma(kd, V::set1(FAST_L_NEAR_LO), v); }
+
+// E << 52 for the 2^E of scale_of(kbits): its bits (kbits >> 12) << 52,
+// modulo 2^64, less those of 1.
+VELMAR_LANE I scale_bits_v(I kbits)
 {
-    es = V::shl(V::shr(kbits, 12), 52);
+    return V::isub(V::shl(V::shr(kbits, 12), 52), V::as_int(V::set1(1.0)));
+}
+
+// table_product: 2^((64 i + j)/4096) = th + te + th rho, th + te the
+// product of EXP_FAST_T[0][i] and [2][j] exactly by fma, rho the sum of
+// their relative rests [1][i] + [3][j].
+VELMAR_LANE void table_product_v(I kbits, D &th, D &te, D &rho)
+{
     D ah, al, bh, bl;
     V::tables(kbits, ah, al, bh, bl);
     th = V::mul(ah, bh);
-    D te = V::fma(ah, bh, V::neg(th));
-    tl = V::add(te, V::fma(ah, bl, V::mul(al, bh)));
+    te = V::fma(ah, bh, V::neg(th));
+    rho = V::add(al, bl);
 }
 
-// The rounding test of velmar_platform.cpp (round_test): where h + (l +
+// The rounding test of velmar_exp_fast.h (round_test): where h + (l +
 // err) and h + (l - err) are the same double.
 VELMAR_LANE Lanes round_test_v(D h, D l, D err, I es)
 {
@@ -86,44 +99,74 @@ VELMAR_LANE Lanes round_test_v(D h, D l, D err, I es)
 // nothing where the result is a normal number, as it is on the fast path.
 VELMAR_LANE D scale_v(D y, I es) { return V::as_double(V::iadd(V::as_int(y), es)); }
 
-// exp_fast on every lane: e^x = 2^E T e^s e^c, T = th + tl, e^s = 1 + p,
-// p = s + s^2 (C2 + s C3 + s^2 C4); th + l, l = th p + (th c + tl)(1 + s),
-// EPS_FAST_EXP.
-VELMAR_LANE Lanes exp_v(D x)
+// exp_fast on every lane, before its rounding test: e^x = 2^E T e^s e^c,
+// T = th + te + th rho, e^s = 1 + p, p = s + s^2 (C2 + s C3 + s^2 C4);
+// th + l, l = th p + u (1 + s), u = th (c + rho) + te; es = E << 52.
+VELMAR_LANE void exp_parts_v(D x, D &th, D &l, I &es)
 {
-    D s, c, th, tl;
-    I kbits, es;
-    reduce_v(x, s, c, kbits);
-    table_product_v(kbits, th, tl, es);
+    D s, kd, te, rho;
+    I kbits;
+    reduce_v(x, s, kd, kbits);
+    es = scale_bits_v(kbits);
+    table_product_v(kbits, th, te, rho);
     D z = V::mul(s, s);
     D Q = V::fma(s, V::fma(s, V::set1(C4), V::set1(C3)), V::set1(C2));
     D p = V::fma(z, Q, s);
-    D u = V::fma(th, c, tl);
-    D l = V::fma(th, p, V::fma(u, s, u));
+    D u = V::fma(th, plus_c_v(kd, rho), te);
+    l = V::fma(th, p, V::fma(u, s, u));
+}
+
+// exp_fast on every lane, with its rounding test and EPS_FAST_EXP.
+VELMAR_LANE Lanes exp_v(D x)
+{
+    D th, l;
+    I es;
+    exp_parts_v(x, th, l, es);
     return round_test_v(th, l, V::set1(EPS_FAST_EXP), es);
 }
 
-// hyp_fast on every lane: cosh a, or sinh a (ODD) negated where neg, a =
-// |x|: e^a = 2^E (th + tl) e^s e^c and e^-a = 2^E f (uh + ul) e^-s e^-c
-// from the negated index, f = 2^(E2 - E) or 0 beyond HYP_FAST_ONE_SIDED,
-// chosen on its bits; e^+-s = 1 +- po + ev; EPS_FAST_HYP.
+// cosh a, or sinh a (ODD) negated where neg, for 40 < a = |x| <= 708.25:
+// e^a/2 from exp_fast(a, y, neg), th and l negated where neg before the
+// test, and 2^(E-1) for the scaling.
+template <bool ODD>
+VELMAR_LANE Lanes hyp_far_v(D a, M neg)
+{
+    D th, l;
+    I es;
+    exp_parts_v(a, th, l, es);
+    if (ODD) {
+        th = V::select(neg, V::neg(th), th);
+        l = V::select(neg, V::neg(l), l);
+    }
+    I half = V::isub(es, V::iset1(std::int64_t(1) << 52));
+    return round_test_v(th, l, V::set1(EPS_FAST_EXP), half);
+}
+
+// hyp_fast on every lane, for 0.5 <= a = |x| <= 40: cosh a, or sinh a
+// (ODD) negated where neg.  e^a = 2^E (th + te + th rho) e^s e^c and e^-a
+// = 2^E f (uh + ute + uh urho) e^-s e^-c from the tables at -k, whose
+// bits FAST_SHIFT_BITS - k (k = kbits - FAST_SHIFT_BITS) hold 2^E2, f =
+// 2^(E2 - E) built on the exponent field; e^+-s = 1 +- po + ev;
+// EPS_FAST_HYP.
 template <bool ODD>
 VELMAR_LANE Lanes hyp_v(D a, M neg)
 {
-    D s, c, th, tl, uh, ul;
-    I kbits, es, es2;
-    reduce_v(a, s, c, kbits);
-    table_product_v(kbits, th, tl, es);
-    table_product_v(V::isub(V::iset1(0), kbits), uh, ul, es2);
-    D f = V::as_double(V::isub(V::iadd(V::as_int(V::set1(1.0)), es2), es));
-    f = V::select(V::le(a, V::set1(HYP_FAST_ONE_SIDED)), f, V::zero());
+    D s, kd, th, te, rho, uh, ute, urho;
+    I kbits;
+    reduce_v(a, s, kd, kbits);
+    I shift = V::iset1(static_cast<std::int64_t>(FAST_SHIFT_BITS));
+    I kneg = V::isub(shift, V::isub(kbits, shift));
+    table_product_v(kbits, th, te, rho);
+    table_product_v(kneg, uh, ute, urho);
+    I es = scale_bits_v(kbits);
+    D f = V::as_double(V::iadd(V::as_int(V::set1(1.0)), V::isub(scale_bits_v(kneg), es)));
     D vh = V::mul(uh, f);
-    D vl = V::mul(ul, f);
+    D vte = V::mul(ute, f);
     D z = V::mul(s, s);
     D po = V::fma(V::mul(z, s), V::set1(C3), s);
     D ev = V::mul(z, V::fma(z, V::set1(C4), V::set1(C2)));
-    D ux = V::fma(th, c, tl);
-    D uy = V::fma(V::neg(vh), c, vl);
+    D ux = V::fma(th, plus_c_v(kd, rho), te);
+    D uy = V::fma(vh, minus_c_v(kd, urho), vte);
     D sh, l;
     if (ODD) {
         sh = V::sub(th, vh);
@@ -136,42 +179,62 @@ VELMAR_LANE Lanes hyp_v(D a, M neg)
         D rest = V::add(V::add(V::sub(th, sh), vh), V::fma(V::sub(ux, uy), s, V::add(ux, uy)));
         l = V::fma(V::sub(th, vh), po, V::fma(sh, ev, rest));
     }
-    // E - 1: the results are (e^a +- e^-a)/2.
+    // 2^(E-1): the results are (e^a +- e^-a)/2.
     return round_test_v(sh, l, V::set1(EPS_FAST_HYP), V::isub(es, V::iset1(std::int64_t(1) << 52)));
 }
 
-// cosh_poly on every lane: 1 + z/2 + z^2 P(z), x^2 = z + ze, EPS_COSH_POLY.
+// a b = p + e exactly (two_prod of the fused build).
+VELMAR_LANE void two_prod_v(D a, D b, D &p, D &e)
+{
+    p = V::mul(a, b);
+    e = V::fma(a, b, V::neg(p));
+}
+
+// cosh_poly on every lane, 2^-26 <= |x| < 0.5: 1 + z/2 + z^2/24 + z^3
+// R(z), z = x^2, R by Estrin's scheme, the leading terms double-double;
+// EPS_COSH_POLY.
 VELMAR_LANE Lanes cosh_poly_v(D x)
 {
-    D z = V::mul(x, x);
-    D ze = V::fma(x, x, V::neg(z));
-    D P = V::fma(z, V::set1(C12), V::set1(C10));
-    P = V::fma(z, P, V::set1(C8));
-    P = V::fma(z, P, V::set1(C6));
-    P = V::fma(z, P, V::set1(C4));
+    D z, ze, p, pe, qh, qe;
+    two_prod_v(x, x, z, ze);
+    two_prod_v(z, z, p, pe);
+    two_prod_v(p, V::set1(C4), qh, qe);
+    D a0 = V::fma(z, V::set1(C8), V::set1(C6));
+    D a1 = V::fma(z, V::set1(C12), V::set1(C10));
+    D a2 = V::fma(z, V::set1(C16), V::set1(C14));
+    D R = V::fma(p, V::fma(p, V::fma(p, V::set1(C18), a2), a1), a0);
     D hz = V::mul(V::set1(0.5), z);
-    D h = V::add(V::set1(1.0), hz);
-    D e = V::add(V::sub(V::set1(1.0), h), hz);
-    D l = V::add(e, V::fma(V::mul(z, z), P, V::mul(V::set1(0.5), ze)));
+    D uh = V::add(hz, qh);
+    D ue = V::add(V::sub(hz, uh), qh);
+    D h = V::add(V::set1(1.0), uh);
+    D e = V::add(V::sub(V::set1(1.0), h), uh);
+    D w = V::fma(V::add(z, z), ze, pe);
+    D m = V::add(V::fma(w, V::set1(C4), V::fma(p, V::set1(C4_LO), qe)), V::mul(V::set1(0.5), ze));
+    D l = V::add(e, V::add(V::fma(V::mul(z, p), R, m), ue));
     return round_test_v(h, l, V::set1(EPS_COSH_POLY), V::iset1(0));
 }
 
-// sinh_poly on every lane: x + x c, c = z C3 + z^2 P(z), the bound |x|
-// EPS_SINH_POLY.
+// sinh_poly on every lane, 2^-26 <= |x| < 0.5: x + x c, c = z/6 +
+// z^2/120 + z^3 R(z), z = x^2, R by Estrin's scheme, the leading terms
+// double-double; the bound |x| EPS_SINH_POLY.
 VELMAR_LANE Lanes sinh_poly_v(D x)
 {
-    D z = V::mul(x, x);
-    D ze = V::fma(x, x, V::neg(z));
-    D ch = V::mul(z, V::set1(C3));
-    D che = V::fma(z, V::set1(C3), V::neg(ch));
-    D P = V::fma(z, V::set1(C15), V::set1(C13));
-    P = V::fma(z, P, V::set1(C11));
-    P = V::fma(z, P, V::set1(C9));
-    P = V::fma(z, P, V::set1(C7));
-    P = V::fma(z, P, V::set1(C5));
-    D cl = V::fma(V::mul(z, z), P, V::add(che, V::fma(ze, V::set1(C3), V::mul(z, V::set1(C3_LO)))));
-    D xh = V::mul(x, ch);
-    D xe = V::fma(x, ch, V::neg(xh));
+    D z, ze, p, pe, ch, che, qh, qe, xh, xe;
+    two_prod_v(x, x, z, ze);
+    two_prod_v(z, z, p, pe);
+    two_prod_v(z, V::set1(C3), ch, che);
+    two_prod_v(p, V::set1(C5), qh, qe);
+    D a0 = V::fma(z, V::set1(C9), V::set1(C7));
+    D a1 = V::fma(z, V::set1(C13), V::set1(C11));
+    D a2 = V::fma(z, V::set1(C17), V::set1(C15));
+    D R = V::fma(p, V::fma(p, V::fma(p, V::set1(C19), a2), a1), a0);
+    D cH = V::add(ch, qh);
+    D cE = V::add(V::sub(ch, cH), qh);
+    D w = V::fma(V::add(z, z), ze, pe);
+    D m3 = V::fma(ze, V::set1(C3), V::fma(z, V::set1(C3_LO), che));
+    D m5 = V::fma(w, V::set1(C5), V::fma(p, V::set1(C5_LO), qe));
+    D cl = V::fma(V::mul(z, p), R, V::add(V::add(m3, m5), cE));
+    two_prod_v(x, cH, xh, xe);
     D h = V::add(x, xh);
     D l = V::add(V::add(V::sub(x, h), xh), V::fma(x, cl, xe));
     return round_test_v(h, l, V::mul(V::abs(x), V::set1(EPS_SINH_POLY)), V::iset1(0));
@@ -201,43 +264,54 @@ VELMAR_LANE D finish(D v, M fast, Lanes r, double (*scalar)(double))
 // elements on the fast path.
 constexpr int EXP_VECTORS = V::G;
 
-// The lanes of the fast paths: exp 2^-12 <= |x| <= 708.25; cosh and sinh
-// 2^-26 <= |x| <= 708.25, by their polynomials below 0.125 (cosh) and
-// 0.25 (sinh).  NaN is in none.
-VELMAR_LANE M in_range(D v, double lo)
+// The lanes of the fast paths, those of the scalar functions: exp 2^-12
+// <= |x| <= 0x1.62200ffffffffp+9 (in_exp_fast_range); cosh and sinh
+// 2^-26 <= |x| <= 708.25, by their polynomials below 0.5, by hyp_fast up to
+// 40 and beyond by the fast path of e^x.  NaN is in none.
+VELMAR_LANE M in_range(D v, std::uint64_t lo, std::uint64_t hi)
 {
     D a = V::abs(v);
-    return V::mask_and(V::le(V::set1(lo), a), V::le(a, V::set1(FAST_MAX)));
+    return V::mask_and(V::le(from_bits(lo), a), V::le(a, from_bits(hi)));
 }
 
-VELMAR_LANE M exp_fast(D v) { return in_range(v, FAST_EXP_MIN); }
-VELMAR_LANE M hyp_fast(D v) { return in_range(v, HYP_TINY); }
+VELMAR_LANE M exp_fast(D v) { return in_range(v, FAST_EXP_MIN_BITS, FAST_EXP_MAX_BITS); }
+VELMAR_LANE M hyp_fast(D v) { return in_range(v, HYP_TINY_BITS, FAST_MAX_BITS); }
 
 VELMAR_LANE Lanes exp_lanes(D v, M fast) { return exp_v(V::select(fast, v, V::set1(1.0))); }
 
-// The lanes of the polynomial (small) and of the exponentials (big), each
-// run where a lane needs it, with 1 or half the polynomial's end in the
-// other lanes.
+// r in the lanes of m, q in the others.
+VELMAR_LANE Lanes select_lanes(M m, Lanes r, Lanes q)
+{
+    return {V::select(m, r.y, q.y), V::as_int(V::select(m, V::as_double(r.es), V::as_double(q.es))),
+            V::select_mask(m, r.ok, q.ok)};
+}
+
+// The lanes of the polynomial (small), of hyp_fast (mid) and of the
+// exponential (far), each run where a lane needs it, with 0.25, 1 or 64
+// in the other lanes.
 template <bool ODD>
 VELMAR_LANE Lanes hyp_lanes(D v, M fast)
 {
-    const double poly_end = ODD ? SINH_POLY_END : COSH_POLY_END;
     D a = V::abs(v);
-    M small = V::mask_and(V::lt(a, V::set1(poly_end)), fast);
-    M big = V::mask_andnot(small, fast);
+    M small = V::mask_and(V::lt(a, from_bits(FAST_HYP_MIN_BITS)), fast);
+    M near = V::mask_and(V::le(a, from_bits(FAST_ONE_SIDED_BITS)), fast);
+    M mid = V::mask_andnot(small, near);
+    M far = V::mask_andnot(near, fast);
     Lanes r{};
-    if (V::any(big))
-        r = hyp_v<ODD>(V::select(big, a, V::set1(1.0)), V::sign(v));
+    bool some = false;
+    if (V::any(far)) {
+        r = hyp_far_v<ODD>(V::select(far, a, V::set1(64.0)), V::sign(v));
+        some = true;
+    }
+    if (V::any(mid)) {
+        Lanes rm = hyp_v<ODD>(V::select(mid, a, V::set1(1.0)), V::sign(v));
+        r = some ? select_lanes(mid, rm, r) : rm;
+        some = true;
+    }
     if (V::any(small)) {
-        D xs = V::select(small, v, V::set1(poly_end / 2));
+        D xs = V::select(small, v, V::set1(0.25));
         Lanes rs = ODD ? sinh_poly_v(xs) : cosh_poly_v(xs);
-        if (V::any(big)) {
-            r.y = V::select(small, rs.y, r.y);
-            r.ok = V::select_mask(small, rs.ok, r.ok);
-            r.es = V::as_int(V::select(small, V::as_double(rs.es), V::as_double(r.es)));
-        } else {
-            r = rs;
-        }
+        r = some ? select_lanes(small, rs, r) : rs;
     }
     return r;
 }

@@ -79,23 +79,9 @@ static constexpr double HYP_ONE_SIDED = 0x1.7p+5;  // 46
 // can see.
 static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
 
-// Error bounds of the short fast paths, at the unit scale of their results
-// (see the functions below; each is proved by the script its comment names).
-static constexpr double EPS_FAST_HYP = 0x1.6a09e667f3bcdp-61;  // 6.133173666733497e-19 (2^-60.5)
-static constexpr double EPS_COSH_POLY = 0x1p-64;  // 5.4210108624275222e-20
-static constexpr double EPS_SINH_POLY = 0x1p-66;  // 1.3552527156068805e-20 (relative)
-
-// The short fast paths of cosh x and sinh x serve 0.5 <= |x| <= 708.25,
-// tested on the bits of |x| (beyond 40 the one of e^x); below, down to
-// 2^-26, their own polynomials.
-static constexpr std::uint64_t FAST_HYP_MIN_BITS = 0x3fe0000000000000u;  // 0.5
-// The bits of FAST_SHIFT: those of x FAST_INV_L + FAST_SHIFT shifted by 12
-// exceed its own by E, for k = 4096 E + 64 i + j.
-static constexpr std::uint64_t FAST_SHIFT_BITS = 0x43380000003ff000u;  // 0x1.80000003ffp+52
-// Beyond 40 (HYP_FAST_ONE_SIDED) e^-2|x| < 2^-115, and cosh x and +-sinh x
-// are e^|x|/2 from the fast path of e^x (its bound covers the difference).
-static constexpr std::uint64_t FAST_ONE_SIDED_BITS = 0x4044000000000000u;  // 40
-static constexpr std::uint64_t HYP_TINY_BITS = 0x3e50000000000000u;  // 2^-26
+// The error bounds of the short fast paths (EPS_FAST_HYP, EPS_COSH_POLY,
+// EPS_SINH_POLY) and the bits of the limits of their ranges are in
+// velmar_exp_fast.h, which the batch lanes share.
 
 // ---- Double-double pieces ------------------------------------------------
 
