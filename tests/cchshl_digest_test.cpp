@@ -2,9 +2,8 @@
 // _cchshl with our own exp, cosh and sinh: a digest of the result bits of
 // 2^20 seeded arguments (uniform over [-711, 711] and log-uniform), the
 // same on every machine and C library since the three are correctly
-// rounded.  CI runs it once more with the C library kept from the fused
-// multiply-add and AVX2 instructions (GLIBC_TUNABLES), as on a processor
-// without them.  After a deliberate change of results, record the digest
+// rounded.  CI runs it in the build with the fused multiply-add dispatch
+// and in the build without it, against the one digest.  After a deliberate change of results, record the digest
 // that the failure shows.
 
 #include "double_bits.h"

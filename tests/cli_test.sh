@@ -131,8 +131,8 @@ nan(2251799813685248)
 --3
 END
 
-# velmar accuracy: the table of bounds as CSV, read back as the README's
-# rows; a bad option combination (exit 2) and an unreadable table (exit 1).
+# velmar accuracy: the table of bounds as CSV, read back as the Markdown
+# rows of docs/accuracy.md; a bad option combination (exit 2) and an unreadable table (exit 1).
 # A velmar built without MPFR (as in a cross build) has no accuracy
 # command: one line that says so, exit 2.
 if $velmar accuracy --help 2>&1 >/dev/null | grep -q 'needs MPFR'; then

@@ -13,6 +13,7 @@
 // Output that standard output did not take: one line on stderr, status 1.
 
 #ifdef VELMAR_HAVE_MPFR
+#include "shown_word.h"
 #include "accuracy.h"
 #endif
 #include "double_bits.h"
@@ -74,28 +75,7 @@ const char USAGE[] =
     "\n"
     "Exit status: 0; 2 for bad input; 1 when the output could not be written.\n";
 
-// The word as it can be shown on one line: printable ASCII kept, anything
-// else as \xHH, long words cut.
-std::string shown(std::string_view w)
-{
-    constexpr std::size_t max_shown = 40;
-    std::string out;
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        if (i == max_shown) {
-            out += "...";
-            break;
-        }
-        unsigned char ch = static_cast<unsigned char>(w[i]);
-        if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
-            out += static_cast<char>(ch);
-        } else {
-            char buf[5];
-            std::snprintf(buf, sizeof buf, "\\x%02X", ch);
-            out += buf;
-        }
-    }
-    return out;
-}
+using velmar_cli::shown;
 
 [[noreturn]] void fail(const std::string &msg)
 {

@@ -11,7 +11,7 @@
  * They never read or change errno, the rounding mode or the trap settings;
  * errno is set only by the exponential and hyperbolic functions _cchshl
  * calls.  No quiet NaN raises invalid.  The flags each kernel raises are
- * listed in the README ("Exceptions and errno").
+ * listed in docs/exceptions.md.
  */
 #ifndef VELMAR_SUBRL_H
 #define VELMAR_SUBRL_H

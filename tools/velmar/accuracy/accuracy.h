@@ -2,7 +2,7 @@
 // velmar accuracy: the kernels measured against MPFR region by region, by a
 // seeded random draw and a targeted search around its worst arguments,
 // beside the direct binary64 formulas; the table of bounds that the tests
-// and the README share; and the error map of the tan/cot denominator.
+// and docs/accuracy.md share; and the error map of the tan/cot denominator.
 #ifndef VELMAR_ACCURACY_H
 #define VELMAR_ACCURACY_H
 

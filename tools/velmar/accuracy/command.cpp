@@ -2,6 +2,7 @@
 // velmar accuracy: the options, every row measured, and what is printed or
 // written.
 
+#include "shown_word.h"
 #include "accuracy.h"
 #include "map.h"
 #include "report.h"
@@ -58,28 +59,7 @@ const char USAGE[] =
     "--samples=5.  An option given twice, or one that the others make useless\n"
     "(--svg or --csv with --bounds, anything with --bounds-markdown), is refused.\n";
 
-// The word as it can be shown on one line: printable ASCII kept, anything
-// else as \xHH, long words cut.
-std::string shown(const std::string &w)
-{
-    constexpr std::size_t max_shown = 40;
-    std::string out;
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        if (i == max_shown) {
-            out += "...";
-            break;
-        }
-        unsigned char ch = static_cast<unsigned char>(w[i]);
-        if (ch >= 0x20 && ch < 0x7f && ch != '\\') {
-            out += static_cast<char>(ch);
-        } else {
-            char buf[5];
-            std::snprintf(buf, sizeof buf, "\\x%02X", ch);
-            out += buf;
-        }
-    }
-    return out;
-}
+using velmar_cli::shown;
 
 // A bad command line: one line on stderr, exit status 2.
 [[noreturn]] void usage_error(const std::string &msg)
@@ -100,7 +80,7 @@ std::uint64_t unsigned_arg(const char *opt, const char *word, std::uint64_t max)
     return v;
 }
 
-// The README rows of the bounds in the CSV file at path.
+// The Markdown rows (docs/accuracy.md) of the bounds in the CSV file at path.
 int print_markdown(const char *path)
 {
     std::ifstream in(path);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The measured rows as a table and as CSV, and the table of bounds: made
-// from the measurements, written and read as CSV, and shown as the README's
-// Markdown rows.
+// from the measurements, written and read as CSV, and shown as the Markdown
+// rows of docs/accuracy.md.
 
 #include "accuracy.h"
 #include "measure.h"
