@@ -13,10 +13,10 @@
 // Output that standard output did not take: one line on stderr, status 1.
 
 #ifdef VELMAR_HAVE_MPFR
-#include "shown_word.h"
 #include "accuracy.h"
 #endif
 #include "double_bits.h"
+#include "shown_word.h"
 #include "velmar_subrl.h"
 
 #include <cerrno>
