@@ -125,42 +125,19 @@ I operator/(const I &a, const I &b)
     mpfi_div(r.v, a.v, b.v);
     return r;
 }
-I iexp(const I &a)
+// f(a) for one of MPFI's functions of one interval.
+I apply(int (*f)(mpfi_ptr, mpfi_srcptr), const I &a)
 {
     I r;
-    mpfi_exp(r.v, a.v);
+    f(r.v, a.v);
     return r;
 }
-I icosh(const I &a)
-{
-    I r;
-    mpfi_cosh(r.v, a.v);
-    return r;
-}
-I isinh(const I &a)
-{
-    I r;
-    mpfi_sinh(r.v, a.v);
-    return r;
-}
-I icos(const I &a)
-{
-    I r;
-    mpfi_cos(r.v, a.v);
-    return r;
-}
-I isin(const I &a)
-{
-    I r;
-    mpfi_sin(r.v, a.v);
-    return r;
-}
-I iabs(const I &a)
-{
-    I r;
-    mpfi_abs(r.v, a.v);
-    return r;
-}
+I iexp(const I &a) { return apply(mpfi_exp, a); }
+I icosh(const I &a) { return apply(mpfi_cosh, a); }
+I isinh(const I &a) { return apply(mpfi_sinh, a); }
+I icos(const I &a) { return apply(mpfi_cos, a); }
+I isin(const I &a) { return apply(mpfi_sin, a); }
+I iabs(const I &a) { return apply(mpfi_abs, a); }
 I ipow(const I &a, int k)
 {
     I r(1.0);
