@@ -6,10 +6,8 @@
 // are set against each other and against the goals.
 
 #include "bench_vector.h"
-#include "velmar_batch_paths.h"
-#include "velmar_subrl.h"
-
-#include "../lib/libm/platform/velmar_platform.h"
+#include "internal/velmar_internal.h"
+#include <velmar/velmar_subrl.h>
 
 #include <benchmark/benchmark.h>
 

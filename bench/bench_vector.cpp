@@ -9,8 +9,8 @@
 
 #include "bench_vector.h"
 
-#include "velmar_batch_paths.h"
-#include "velmar_subrl.h"
+#include "internal/velmar_internal.h"
+#include <velmar/velmar_subrl.h>
 
 #include <benchmark/benchmark.h>
 

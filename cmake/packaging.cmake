@@ -19,7 +19,7 @@ include(CMakePackageConfigHelpers)
 
 set(VELMAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/velmar)
 
-install(FILES lib/libm/complex/velmar_subrl.h
+install(FILES include/velmar/velmar_subrl.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmar
   COMPONENT dev)
 

@@ -29,10 +29,8 @@
 //     and a tail on every path).
 
 #include "double_bits.h"
-#include "velmar_subrl.h"
-#include "velmar_batch_paths.h"
-
-#include "../platform/velmar_platform.h"
+#include <velmar/velmar_subrl.h>
+#include "internal/velmar_internal.h"
 
 #include <cmath>
 #include <cstddef>

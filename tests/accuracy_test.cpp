@@ -10,7 +10,7 @@
 #include "measure.h"
 #include "report.h"
 #include "velmar_oracle.h"
-#include "velmar_subrl.h"
+#include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,7 @@
 #include "double_bits.h"
 #include "rounding_modes.h"
 #include "batch_paths_to_test.h"
-#include "velmar_subrl.h"
-
-#include "../platform/velmar_platform.h"
+#include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
 

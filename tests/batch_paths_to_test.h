@@ -5,8 +5,8 @@
 #ifndef VELMAR_BATCH_PATHS_TO_TEST_H
 #define VELMAR_BATCH_PATHS_TO_TEST_H
 
-#include "velmar_batch_paths.h"
-#include "velmar_subrl.h"
+#include "internal/velmar_internal.h"
+#include <velmar/velmar_subrl.h>
 
 #include <cstddef>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "double_bits.h"
 #include "rounding_modes.h"
 #include "batch_paths_to_test.h"
-#include "velmar_subrl.h"
+#include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: MIT */
 /* The kernels called from C through the header, the complex argument a
  * double _Complex passed by value. */
-#include "velmar_subrl.h"
+#include <velmar/velmar_subrl.h>
 
 #include <stdint.h>
 #include <stdio.h>

@@ -8,7 +8,7 @@
 
 #include "double_bits.h"
 #include "splitmix64.h"
-#include "velmar_subrl.h"
+#include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
 

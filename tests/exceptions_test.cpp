@@ -11,9 +11,7 @@
 
 #include "double_bits.h"
 #include "rounding_modes.h"
-#include "velmar_subrl.h"
-
-#include "../platform/velmar_platform.h"
+#include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
 

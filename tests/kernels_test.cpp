@@ -6,7 +6,7 @@
 
 #include "double_bits.h"
 #include "rounding_modes.h"
-#include "velmar_subrl.h"
+#include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
 #ifdef VELMAR_HAVE_MPFR

@@ -3,7 +3,7 @@
  * shows which builds it tested) and checks that it names each part with
  * one of its builds, in order; on x86-64 with the load-time choice the
  * batch path must be the widest the processor runs. */
-#include "velmar_subrl.h"
+#include <velmar/velmar_subrl.h>
 
 #include <stdio.h>
 #include <string.h>

@@ -12,7 +12,7 @@
 #include "rounding_modes.h"
 #include "splitmix64.h"
 
-#include "../lib/libm/platform/velmar_platform.h"
+#include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // Built with -frounding-math, and every argument is made at run time, so
 // that nothing is folded at compile time in the default mode.
 
-#include "velmar_subrl.h"
+#include <velmar/velmar_subrl.h>
 #include "rounding_modes.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,7 @@
 // in the kernels or in the platform functions they call.
 
 #include "double_bits.h"
-#include "velmar_subrl.h"
-
-#include "../platform/velmar_platform.h"
+#include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
 

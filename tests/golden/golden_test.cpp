@@ -12,7 +12,7 @@
 #include "rounding_modes.h"
 #include "splitmix64.h"
 #include "../batch_paths_to_test.h"
-#include "velmar_subrl.h"
+#include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #endif
 #include "double_bits.h"
 #include "shown_word.h"
-#include "velmar_subrl.h"
+#include <velmar/velmar_subrl.h>
 
 #include <cerrno>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include "measure.h"
 
-#include "velmar_subrl.h"
+#include <velmar/velmar_subrl.h>
 
 #include <cstring>
 

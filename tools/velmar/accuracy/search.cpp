@@ -17,7 +17,7 @@
 #include "accuracy.h"
 #include "measure.h"
 #include "velmar_oracle.h"
-#include "velmar_subrl.h"
+#include <velmar/velmar_subrl.h>
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // -DVELMAR_PLATFORM_FUNCTIONS=libc: forwards to
 // the binary64 exp, cosh and sinh of the C library, errno and flags as
 // those set them.
-#include "velmar_platform.h"
-#include "../complex/velmar_build_names.h"
+#include <velmar/velmar_subrl.h>
+#include "internal/velmar_internal.h"
 
 #include <cmath>
 

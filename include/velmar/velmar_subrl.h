@@ -170,6 +170,19 @@ VELMAR_API void velmar_exp_n(size_t n, const double *x, double *y);
 VELMAR_API void velmar_cosh_n(size_t n, const double *x, double *y);
 VELMAR_API void velmar_sinh_n(size_t n, const double *x, double *y);
 
+/*
+ * The binary64 e^x, cosh x and sinh x under the names the kernels call.
+ * Where the platform has none, the library's own: correctly rounded in
+ * each of the four rounding modes, the same bits on every machine (or,
+ * in a build with -DVELMAR_PLATFORM_FUNCTIONS=libc, forwards to the C
+ * library's exp, cosh and sinh).  Flags and errno as C99 Annex F: overflow
+ * raises FE_OVERFLOW and sets ERANGE, a tiny inexact result raises
+ * FE_UNDERFLOW and sets ERANGE.
+ */
+VELMAR_API double _expl(double x);
+VELMAR_API double _coshl(double x);
+VELMAR_API double _sinhl(double x);
+
 #ifdef __cplusplus
 }
 #endif

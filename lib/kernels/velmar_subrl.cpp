@@ -9,14 +9,14 @@
 // NaN test, so that no ordered comparison sees a NaN whatever instruction
 // a compiler picks for it.
 
-#include "velmar_subrl.h"
-#include "velmar_subrl_constants.h"
+#include <velmar/velmar_subrl.h>
+#include "kernels/velmar_subrl_constants.h"
 
-#include "../platform/velmar_exp_core.h"
+#include "internal/velmar_internal.h"
 #if defined(VELMAR_OWN_EXP)
-#include "../platform/velmar_exp_fast.h"
+#include "exp/velmar_exp_fast.h"
 #endif
-#include "../platform/velmar_platform.h"
+
 
 #include <cfloat>
 #include <cmath>
@@ -104,7 +104,7 @@ static inline double quiet_product(double p, double y)
 }
 
 // e = _expl(x) and ei = 0.5/e: with the library's own exponential, from
-// it directly (velmar_exp_core.h), in the build of the caller.
+// it directly (internal/velmar_internal.h), in the build of the caller.
 template <bool FMA>
 static inline void exp_and_half_recip(double x, double &e, double &ei)
 {

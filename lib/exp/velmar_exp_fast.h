@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The short fast path of our correctly rounded e^x (velmar_platform.cpp),
+// The short fast path of our correctly rounded e^x (velmar_exp.cpp),
 // shared with _cchshl (velmar_subrl.cpp), which inlines it: the reduction
 // x = k ln2/4096 + s + c, the two 64-entry tables, the polynomial and the
 // rounding test in the current mode.  Both builds: FMA = true uses
@@ -8,7 +8,7 @@
 #ifndef VELMAR_EXP_FAST_H
 #define VELMAR_EXP_FAST_H
 
-#include "velmar_exp_tables.h"
+#include "exp/velmar_exp_tables.h"
 
 #include <cmath>
 #include <cstdint>
@@ -26,8 +26,8 @@ static constexpr double EPS_FAST_EXP = 0x1.04p-62;  // 2.202285662861181e-19 (2^
 
 // Error bounds of the short fast paths of cosh and sinh, at the unit scale
 // of their results (see hyp_fast, cosh_poly and sinh_poly in
-// velmar_platform.cpp; each is proved by the script its comment names).
-// The batch lanes (velmar_batch_exp.h) test with the same bounds.
+// velmar_exp.cpp; each is proved by the script its comment names).
+// The batch lanes (velmar_batch_exp.inc) test with the same bounds.
 static constexpr double EPS_FAST_HYP = 0x1.6a09e667f3bcdp-61;  // 6.133173666733497e-19 (2^-60.5)
 static constexpr double EPS_COSH_POLY = 0x1p-64;  // 5.4210108624275222e-20
 static constexpr double EPS_SINH_POLY = 0x1p-66;  // 1.3552527156068805e-20 (relative)

@@ -10,7 +10,7 @@
 // scalar kernel's bits, in all four rounding modes.  Elements whose path is
 // rare are handed to the scalar kernel itself.
 //
-// The vector code is written once (velmar_batch_vector.h) over a small set
+// The vector code is written once (velmar_batch_vector.inc) over a small set
 // of lane operations, and compiled for AVX2 with FMA (4 lanes), AVX-512F
 // (8) and NEON (2).  Comparisons never raise invalid, whatever the lanes
 // hold: the ordered quiet predicates on x86, integer compares of the bit
@@ -19,14 +19,13 @@
 // batch raises no flag that its elements' scalar calls would not raise.
 // The rare elements go to the exported scalar kernels.
 
-#include "velmar_subrl.h"
-#include "velmar_batch_paths.h"
-#include "velmar_build_names.h"
-#include "velmar_subrl_constants.h"
+#include <velmar/velmar_subrl.h>
+#include "internal/velmar_internal.h"
+#include "kernels/velmar_subrl_constants.h"
 
-#include "../platform/velmar_exp_fast.h"
-#include "../platform/velmar_exp_tables.h"
-#include "../platform/velmar_platform.h"
+#include "exp/velmar_exp_fast.h"
+#include "exp/velmar_exp_tables.h"
+
 
 #include <cfloat>
 #include <cmath>
@@ -102,7 +101,7 @@ struct Factorials {
     double second(int p) const { return v[4 * p]; }
 };
 
-// The fast paths of _expl, _coshl and _sinhl (velmar_platform.cpp), which
+// The fast paths of _expl, _coshl and _sinhl (velmar_exp.cpp), which
 // the batch exp, cosh and sinh run on their lanes: the bounds of their
 // rounding tests and the limits of their ranges are those of
 // velmar_exp_fast.h, which the scalar functions use.
@@ -237,8 +236,8 @@ struct V {
     }
 };
 
-#include "velmar_batch_exp.h"
-#include "velmar_batch_vector.h"
+#include "lanes/velmar_batch_exp.inc"
+#include "lanes/velmar_batch_vector.inc"
 
 }  // namespace avx2
 #if defined(__clang__)
@@ -346,8 +345,8 @@ struct V {
     }
 };
 
-#include "velmar_batch_exp.h"
-#include "velmar_batch_vector.h"
+#include "lanes/velmar_batch_exp.inc"
+#include "lanes/velmar_batch_vector.inc"
 
 }  // namespace avx512
 #if defined(__clang__)
@@ -441,8 +440,8 @@ struct V {
     }
 };
 
-#include "velmar_batch_exp.h"
-#include "velmar_batch_vector.h"
+#include "lanes/velmar_batch_exp.inc"
+#include "lanes/velmar_batch_vector.inc"
 
 }  // namespace neon
 

@@ -6,8 +6,8 @@
 // the resolver returns, compared with the builds it may return), so the
 // line names what runs, not what the processor could run.
 
-#include "velmar_subrl.h"
-#include "velmar_build_names.h"
+#include <velmar/velmar_subrl.h>
+#include "internal/velmar_internal.h"
 
 #include <atomic>
 #include <cstddef>

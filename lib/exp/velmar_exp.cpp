@@ -31,12 +31,12 @@
 // FE_OVERFLOW and sets ERANGE; an inexact subnormal or zero result raises
 // FE_UNDERFLOW and sets ERANGE; nothing raises invalid (bar a signalling
 // NaN argument) or division by zero.  No state, no run-time tables.
-#include "velmar_platform.h"
-#include "../complex/velmar_build_names.h"
+#include <velmar/velmar_subrl.h>
+#include "internal/velmar_internal.h"
 
-#include "velmar_exp_core.h"
-#include "velmar_exp_fast.h"
-#include "velmar_exp_tables.h"
+
+#include "exp/velmar_exp_fast.h"
+#include "exp/velmar_exp_tables.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -901,7 +901,7 @@ inline __attribute__((always_inline)) double sinh_impl(double x)
     return hyp_middle<FMA>(x, true);
 }
 
-// e^x and 0.5 / e^x for _cchshl (velmar_exp_core.h).
+// e^x and 0.5 / e^x for _cchshl (internal/velmar_internal.h).
 template <bool FMA>
 inline __attribute__((always_inline)) velmar_exp_pair exp_half_recip(double x)
 {
@@ -994,3 +994,9 @@ extern "C" const char *velmar_exp_build(void) { return HAS_FMA ? "fma" : "generi
 
 #endif
 #pragma GCC visibility pop
+
+// The build without fma under names of its own, for the tests on every
+// processor.
+extern "C" double velmar_exp_nofma(double x) { return exp_impl<false>(x); }
+extern "C" double velmar_cosh_nofma(double x) { return cosh_impl<false>(x); }
+extern "C" double velmar_sinh_nofma(double x) { return sinh_impl<false>(x); }
