@@ -8,6 +8,7 @@
 #ifndef VELMAR_EXP_FAST_H
 #define VELMAR_EXP_FAST_H
 
+#include "internal/math_config.h"
 #include "exp/velmar_exp_tables.h"
 
 #include <cmath>
@@ -47,14 +48,6 @@ static constexpr std::uint64_t FAST_ONE_SIDED_BITS = 0x4044000000000000u;  // 40
 // The bits of FAST_SHIFT: those of x FAST_INV_L + FAST_SHIFT shifted by 12
 // exceed its own by E, for k = 4096 E + 64 i + j.
 static constexpr std::uint64_t FAST_SHIFT_BITS = 0x43380000003ff000u;  // 0x1.80000003ffp+52
-
-// The bits of |x|.
-inline std::uint64_t abs_bits(double x)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u & ~(std::uint64_t(1) << 63);
-}
 
 // Whether 2^-12 <= |x| < 0x1.6220100000000p+9 (708.25 and the doubles that
 // share its upper 32 bits), the domain of the fast path of e^x: one
