@@ -79,15 +79,8 @@ static inline void cchshl(double x, double *c, double *s)
     cchshl_cases<FMA>(x, c, s);
 }
 
-// The entry point.  With VELMAR_FMA_DISPATCH the kernel is compiled a
-// second time for processors with the fused multiply-add instruction
-// (flattened, so that the whole kernel, not a call to the generic one, is
-// built that way), and the loader binds the name to the build the
-// processor can run; in the generic build for x86 std::fma is a call into
-// the C library.  Without it, the one build uses std::fma as the target
-// makes it (TARGET_HAS_FMA).  Both give the same bits: a fused multiply-add
-// has exactly one correctly rounded result, however it is computed.  The
-// same holds for _redupil and _ctansl.
+// The entry point, in two builds as VELMAR_KERNEL makes them
+// (velmar_kernels.h), here of the template over the fast path's build.
 #if defined(VELMAR_FMA_DISPATCH)
 
 VELMAR_TARGET_FMA __attribute__((flatten)) static void cchshl_fma(double x, double *c, double *s)

@@ -2,7 +2,6 @@
 // _ctansl: the power series of the denominator of tan z and cot z.
 
 #include "internal/math_config.h"
-#include "internal/velmar_dispatch.h"
 #include "kernels/velmar_kernels.h"
 
 #include <cfloat>
@@ -155,21 +154,4 @@ static inline double ctansl(velmar_complex z)
     return d;
 }
 
-// Two builds as for _cchshl (velmar_cchshl.cpp).
-#if defined(VELMAR_FMA_DISPATCH)
-
-VELMAR_TARGET_FMA __attribute__((flatten)) static double ctansl_fma(velmar_complex z)
-{
-    return ctansl(z);
-}
-
-VELMAR_FMA_IFUNC(_ctansl, ctansl_fma, ctansl);
-
-#else
-
-extern "C" double _ctansl(velmar_complex z)
-{
-    return ctansl(z);
-}
-
-#endif
+VELMAR_KERNEL(_ctansl, double, (velmar_complex z), (z), ctansl);

@@ -14,6 +14,7 @@
 #define VELMAR_KERNELS_H
 
 #include "internal/math_config.h"
+#include "internal/velmar_dispatch.h"
 #include "exp/velmar_exp_tables.h"
 #include "kernels/velmar_subrl_constants.h"
 
@@ -63,5 +64,29 @@ static inline double redupil(double x)
         t = 0.0;
     return std::fma(-t, DP3, std::fma(-t, DP2, std::fma(-t, DP1, x)));
 }
+
+// The exported kernel name, with parameters params, as impl args.  With
+// VELMAR_FMA_DISPATCH impl is compiled a second time for processors with
+// the fused multiply-add instruction (velmar_fma##name, flattened, so that
+// the whole kernel, not a call to the generic one, is built that way), and
+// the loader binds name to the build the processor can run; in the generic
+// build for x86 std::fma is a call into the C library.  Without it, the one
+// build uses std::fma as the target makes it.  Both give the same bits: a
+// fused multiply-add has exactly one correctly rounded result, however it
+// is computed.
+#if defined(VELMAR_FMA_DISPATCH)
+#define VELMAR_KERNEL(name, ret, params, args, impl)                                   \
+    VELMAR_TARGET_FMA __attribute__((flatten)) static ret velmar_fma##name params \
+    {                                                                                  \
+        return impl args;                                                              \
+    }                                                                                  \
+    VELMAR_FMA_IFUNC(name, velmar_fma##name, impl)
+#else
+#define VELMAR_KERNEL(name, ret, params, args, impl) \
+    extern "C" ret name params                       \
+    {                                                \
+        return impl args;                            \
+    }
+#endif
 
 #endif  // VELMAR_KERNELS_H
