@@ -13,12 +13,12 @@
 
 #include <cstdint>
 
+#include "internal/math_config.h"
+
 namespace velmar_exp_fast {
 
 using namespace velmar_exp_tables;
 
-// The bits of x, at compile time.
-constexpr std::uint64_t bits_of(double x) { return __builtin_bit_cast(std::uint64_t, x); }
 
 // ---- Error bounds of the rounding tests ----------------------------------
 
