@@ -10,10 +10,9 @@
 #define VELMAR_EXP_CONSTANTS_H
 
 #include "exp/velmar_exp_tables.h"
+#include "internal/math_config.h"
 
 #include <cstdint>
-
-#include "internal/math_config.h"
 
 namespace velmar_exp_fast {
 
