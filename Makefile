@@ -109,12 +109,14 @@ fuzz: deps
 	@scripts/need-packages $(CLANG_PACKAGES)
 	FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) fuzz/run $(FUZZ_TIME)
 
-# Install the library, header, CMake and pkg-config files and the evaluator
-# under DESTDIR and PREFIX (a relative one is taken from this folder), and
-# record each file written, with its checksum, in $(BUILD)/installed/
-# (scripts/install).  make uninstall with the same DESTDIR and PREFIX
-# removes those files that are still as written, and the folders the
-# install created once empty (scripts/uninstall).  docs/install.md has more.
+# Install the library, headers, CMake and pkg-config files, the evaluator
+# and its manual page under DESTDIR and PREFIX (a relative one is taken
+# from this folder), record each file written, with its checksum, in
+# DESTDIR/PREFIX/share/velmar/installed, and run ldconfig where it is
+# needed and allowed (scripts/install).  make uninstall with the same
+# DESTDIR and PREFIX, from any clone, removes those files that are still as
+# written, and the folders the install created once empty
+# (scripts/uninstall).  docs/install.md has more.
 # The values reach the scripts as environment variables, never as shell text.
 install uninstall: export VELMAR_PREFIX = $(PREFIX)
 install uninstall: export VELMAR_DESTDIR = $(DESTDIR)
@@ -122,7 +124,7 @@ install: build
 	@scripts/install $(BUILD)
 
 uninstall:
-	@scripts/uninstall $(BUILD)
+	@scripts/uninstall
 
 # The Debian packages libvelmar0, libvelmar-dev and velmar-tools:
 # $(BUILD)/PACKAGE_VERSION_ARCH.deb, ARCH the Debian architecture built for.

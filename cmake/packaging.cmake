@@ -8,7 +8,7 @@
 # top-level CMakeLists.txt).
 #
 #   runtime (libvelmar0)     lib/libvelmar.so.MAJOR -> .MAJOR.MINOR.PATCH
-#   dev (libvelmar-dev)      include/velmar/velmar_subrl.h
+#   dev (libvelmar-dev)      include/velmar/velmar_subrl.h, velmar_version.h
 #                            lib/libvelmar.a, lib/libvelmar.so -> .so.MAJOR
 #                            lib/cmake/velmar/  find_package(velmar):
 #                              velmar::velmar (shared), velmar::velmar_static
@@ -20,6 +20,7 @@ include(CMakePackageConfigHelpers)
 set(VELMAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/velmar)
 
 install(FILES include/velmar/velmar_subrl.h
+  ${CMAKE_CURRENT_BINARY_DIR}/include/velmar/velmar_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmar
   COMPONENT dev)
 
@@ -37,8 +38,11 @@ install(EXPORT velmarTargets
 configure_package_config_file(cmake/velmarConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/velmarConfig.cmake
   INSTALL_DESTINATION ${VELMAR_CMAKE_DIR})
+# Before 1.0 each minor version may change the interface, so only the same
+# MAJOR.MINOR satisfies a request: find_package(velmar 0.1) takes 0.1.x,
+# refuses 0.0 and 0.2.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/velmarConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
+  COMPATIBILITY SameMinorVersion)
 install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/velmarConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/velmarConfigVersion.cmake

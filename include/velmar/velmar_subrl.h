@@ -183,6 +183,22 @@ VELMAR_API double _expl(double x);
 VELMAR_API double _coshl(double x);
 VELMAR_API double _sinhl(double x);
 
+/*
+ * The same three under the library's prefix: velmar_exp(x) is _expl(x),
+ * velmar_cosh(x) _coshl(x), velmar_sinh(x) _sinhl(x), the same bits,
+ * flags and errno in every rounding mode and every build.
+ */
+VELMAR_API double velmar_exp(double x);
+VELMAR_API double velmar_cosh(double x);
+VELMAR_API double velmar_sinh(double x);
+
+/*
+ * The version of the library loaded at run time, "MAJOR.MINOR.PATCH"
+ * (<velmar/velmar_version.h> has the version of the headers compiled
+ * against, as macros).  The string is static; never free it.
+ */
+VELMAR_API const char *velmar_version(void);
+
 #ifdef __cplusplus
 }
 #endif
