@@ -85,6 +85,7 @@ verified() {
 # so that a program built through pkg-config, without an rpath, starts.
 [ ! -e /usr/local/share/velmar/installed ] ||
     fail "velmar is installed under /usr/local already; make uninstall it first"
+trap 'mk uninstall || true' EXIT
 mk install || { cat "$build/check-deb-install.log"; fail "make install"; }
 printf '#include <velmar/velmar_subrl.h>\n#include <stdio.h>\nint main(void) { return puts(velmar_version()) < 0; }\n' \
     >"$(dirname "$stage")/app.c"
@@ -93,6 +94,7 @@ ${CC:-cc} "$(dirname "$stage")/app.c" $(pkg-config --cflags --libs velmar) -o "$
     fail "building a program with pkg-config against /usr/local"
 got=$("$(dirname "$stage")/app") || fail "a program built against make install's /usr/local does not start"
 [ "$got" = "$version" ] || fail "the program under /usr/local says '$got', want $version"
+trap - EXIT
 mk uninstall || { cat "$build/check-deb-install.log"; fail "make uninstall"; }
 [ ! -e /usr/local/share/velmar ] || fail "make uninstall left /usr/local/share/velmar"
 echo "check-deb: make install into /usr/local: a program built with pkg-config runs"
