@@ -70,9 +70,11 @@ proofs: build
 cr-check: build
 	$(BUILD)/tools/crcheck/cr_check $(CR_CHECK_ARGS)
 
-# The benchmarks in a Release build of their own; the summary of ratios
-# comes last.  BENCH_ARGS go to the benchmark program, split at white space
-# only: no quotes, no |, ; or * are read by a shell.
+# The benchmarks in a Release build of their own; only the summary of
+# ratios (ours / theirs, lower is better) is printed, BENCH_ARGS=--verbose
+# adds the raw benchmark lines after it, --goals the developers' goals.
+# BENCH_ARGS go to the benchmark program, split at white space only: no
+# quotes, no |, ; or * are read by a shell.
 bench: export VELMAR_BENCH_ARGS = $(BENCH_ARGS)
 bench: deps
 	@scripts/need-packages libbenchmark-dev libsleef-dev
