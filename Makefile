@@ -13,7 +13,7 @@ MATRIX_DIR ?= build-matrix
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 600
 # The Maintainer field of the Debian packages, "Name <address>"; empty keeps
-# the build directory's setting (at first "Velmar developers <velmar@example.org>").
+# the build directory's setting (at first "Velmar developers <maintainers@velmar-math.org>").
 MAINTAINER ?=
 # Clang and its sanitizer runtimes, by names that hold on Debian 12 and 13.
 CLANG_PACKAGES := clang libclang-rt-dev

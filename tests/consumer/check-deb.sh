@@ -6,8 +6,9 @@
 # put in /usr through the default pkg-config and CMake search paths.  Then
 # velmar-tools goes on and its velmar must run; every package must carry
 # its copyright file; the shared library must be in Debian's multiarch
-# folder.  A make install into /usr/local must leave a program built with
-# pkg-config runnable (ldconfig).  make install into a staged DESTDIR and into /usr, and make
+# folder, marked Multi-Arch: same; each package must carry a Debian
+# changelog, velmar-tools the manual page.  A make install into /usr/local
+# must leave a program built with pkg-config runnable (ldconfig).  make install into a staged DESTDIR and into /usr, and make
 # uninstall, with and without that DESTDIR, before and after the packages
 # go on, must leave dpkg -V clean.  apt-get removes them all again.  Needs root, and
 # refuses to run while a velmar package is already installed (except on
@@ -144,5 +145,9 @@ got=$(/usr/bin/velmar --version | head -n 1) && [ "$got" = "velmar $version" ] |
 for p in $packages; do
     grep -q '^License: Expat$' "/usr/share/doc/$p/copyright" ||
         fail "no Expat licence in /usr/share/doc/$p/copyright"
+    zcat "/usr/share/doc/$p/changelog.Debian.gz" | head -n 1 | grep -q "^velmar ($version) " ||
+        fail "no entry for $version in /usr/share/doc/$p/changelog.Debian.gz"
 done
+[ "$(dpkg-deb -f "$runtime" Multi-Arch)" = same ] || fail "libvelmar0 is not Multi-Arch: same"
+zcat /usr/share/man/man1/velmar.1.gz | grep -q '^\.TH VELMAR 1 ' || fail "no manual page of velmar"
 echo "check-deb: the three packages installed, used and removed"

@@ -65,8 +65,13 @@ for f in "$includedir/velmar/velmar_subrl.h" "$includedir/velmar/velmar_version.
     "$libdir/libvelmar.so.$major" "$libdir/libvelmar.so.$version"; do
     [ -e "$f" ] || fail "missing $f"
 done
-# The evaluator is installed with the rest, but is a package of its own.
+# The evaluator (with its manual page) and the licence are installed with
+# the rest; the evaluator is a package of its own, and each package has
+# the licence in its copyright file.
 if [ "$mode" = --install ]; then
+    for f in "$prefix/share/man/man1/velmar.1.gz" "$prefix/share/doc/velmar/LICENSE"; do
+        [ -f "$f" ] || fail "missing $f"
+    done
     got=$("$prefix/bin/velmar" --version | head -n 1)
     [ "$got" = "velmar $version" ] || fail "velmar --version says '$got', want 'velmar $version'"
 fi
