@@ -176,8 +176,9 @@ VELMAR_API void velmar_sinh_n(size_t n, const double *x, double *y);
  * each of the four rounding modes, the same bits on every machine (or,
  * in a build with -DVELMAR_PLATFORM_FUNCTIONS=libc, forwards to the C
  * library's exp, cosh and sinh).  Flags and errno as C99 Annex F: overflow
- * raises FE_OVERFLOW and sets ERANGE, a tiny inexact result raises
- * FE_UNDERFLOW and sets ERANGE.
+ * raises FE_OVERFLOW and sets ERANGE; an inexact result tiny before
+ * rounding (below 2^-1022 in magnitude, even where it rounds to
+ * +-2^-1022) raises FE_UNDERFLOW and sets ERANGE.
  */
 VELMAR_API double _expl(double x);
 VELMAR_API double _coshl(double x);
