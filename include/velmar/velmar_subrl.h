@@ -6,7 +6,8 @@
  * (a std::complex<double>); both are two doubles, real part first, passed
  * by value, so the two declarations name the same function.
  *
- * The kernels hold no state, allocate nothing, are reentrant, and report no
+ * The kernels hold no state, allocate nothing, are reentrant and thread-safe
+ * (any number of threads may call any function at once), and report no
  * errors: NaNs, infinities and signed zeros pass through the arithmetic.
  * They never read or change errno, the rounding mode or the trap settings;
  * errno is set only by the exponential and hyperbolic functions _cchshl
