@@ -325,12 +325,16 @@ int evaluate(const Function &f, int nargs, char **args)
     } else if (nargs >= 1 && std::strcmp(args[0], "--from") == 0) {
         if (nargs != 2)
             fail(std::string(f.name) + ": --from takes one FILE, got " + std::to_string(nargs - 1));
-        std::ifstream in(args[1]);
+        std::string name = "'" + shown(args[1]) + "'";
         struct stat st;
-        if (!in || (::stat(args[1], &st) == 0 && S_ISDIR(st.st_mode)))
-            fail(std::string(f.name) + ": cannot read '" + shown(args[1]) + "'" +
-                 (in ? ": a folder" : errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
-        values = read_arguments(f, in, "'" + shown(args[1]) + "'");
+        if (::stat(args[1], &st) == 0 && S_ISDIR(st.st_mode))
+            fail(std::string(f.name) + ": cannot read " + name + ": a folder");
+        errno = 0;
+        std::ifstream in(args[1]);
+        if (!in)
+            fail(std::string(f.name) + ": cannot read " + name +
+                 (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+        values = read_arguments(f, in, name);
     } else {
         need_args(f.name, nargs, f.arity, f.arg_names);
         for (int i = 0; i < nargs; ++i)
