@@ -13,6 +13,7 @@
 #include "double_bits.h"
 #include "rounding_modes.h"
 #include "splitmix64.h"
+#include "hard_cases.h"
 
 #include "internal/velmar_internal.h"
 #include <velmar/velmar_subrl.h>
@@ -30,12 +31,6 @@
 #include <tuple>
 #include <vector>
 
-#ifndef VELMAR_HARD_CASES
-#error "VELMAR_HARD_CASES must name the directory of the hard-case tables"
-#endif
-#ifndef VELMAR_PUBLISHED_HARD_CASES
-#error "VELMAR_PUBLISHED_HARD_CASES must name the directory of the published hard cases"
-#endif
 
 namespace {
 
@@ -140,58 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Hard cases: each argument and its negation, all four modes ----
 
-// The tables: ours (which hold the published ones of cosh and sinh and
-// those of exp with our own after them), and the published lists as they
-// lie outside the tree, in two halves.
-enum class Table { ours, published, published_more };
-
-std::string table_file(Table t, Fn f)
-{
-    std::string dir = t == Table::ours        ? VELMAR_HARD_CASES
-                      : t == Table::published ? VELMAR_PUBLISHED_HARD_CASES
-                                              : VELMAR_PUBLISHED_HARD_CASES "/more";
-    return dir + "/" + fn_name(f) + ".txt";
-}
-
-// Each argument of the file and its negation; empty when it cannot be read.
-std::vector<double> read_cases(const std::string &file)
-{
-    std::ifstream in(file);
-    std::vector<double> xs;
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') {
-            double x = std::strtod(line.c_str(), nullptr);
-            xs.push_back(x);
-            xs.push_back(-x);
-        }
-    return xs;
-}
-
-class HardCases : public ::testing::TestWithParam<std::tuple<Fn, Table>> {};
+class HardCases : public ::testing::TestWithParam<Fn> {};
 
 TEST_P(HardCases, AllModes)
 {
-    Fn f = std::get<0>(GetParam());
-    Table t = std::get<1>(GetParam());
-    std::string file = table_file(t, f);
-    std::vector<double> xs = read_cases(file);
-    if (xs.empty() && t != Table::ours)
-        GTEST_SKIP() << "no published hard cases at " << file;
-    EXPECT_GT(xs.size(), 1000u) << file;
+    Fn f = GetParam();
+    std::vector<double> xs = hard_cases(fn_name(f));
+    if (xs.empty())
+        GTEST_SKIP() << "the published hard cases are missing (" VELMAR_SHARED_HARD_CASES ")";
+    EXPECT_GT(xs.size(), 1000u);
     for (const Mode &m : MODES)
-        EXPECT_EQ(misrounded(f, xs, m.mode), 0) << m.name << ", " << file;
+        EXPECT_EQ(misrounded(f, xs, m.mode), 0) << m.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, HardCases,
-    ::testing::Combine(::testing::Values(Fn::exp, Fn::cosh, Fn::sinh),
-                       ::testing::Values(Table::ours, Table::published, Table::published_more)),
-    [](const ::testing::TestParamInfo<std::tuple<Fn, Table>> &i) {
-        Table t = std::get<1>(i.param);
-        return std::string(fn_name(std::get<0>(i.param))) +
-               (t == Table::ours ? "" : t == Table::published ? "_published" : "_published_more");
-    });
+INSTANTIATE_TEST_SUITE_P(Tables, HardCases, ::testing::Values(Fn::exp, Fn::cosh, Fn::sinh),
+                         [](const ::testing::TestParamInfo<Fn> &i) { return fn_name(i.param); });
 
 // ---- Edges: where the paths and ranges meet, each side, all modes ----
 
