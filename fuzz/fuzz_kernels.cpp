@@ -28,8 +28,8 @@
 // The layout bytes: byte 16 gives n (0 to MAX_N), byte 17 the spacing d
 // (1 to 8) and byte 18 the offset (0 to d - 1).  MAX_N is four times the
 // largest block of any path (32 elements of _cchshl on AVX-512F; AVX2 has
-// 8 of _cchshl and 12 of _ctansl), so every lane of every block of every path can
-// hold x or y.  A shorter input takes n = MAX_N, d = 3, offset 0: every
+// 8 of _cchshl and 12 of _ctansl), so every lane of every block of every
+// path can hold x or y.  A shorter input takes n = MAX_N, d = 3, offset 0: every
 // block, x and y in every lane position across its vectors.  The ordinary
 // cchshl arguments all take the exponential branch, so that a block with
 // x or y there runs in the vector code.  Byte 19 picks the rounding mode
@@ -147,6 +147,7 @@ bool differ(Raised batch, Raised scalar, bool may_lack_inexact)
     return (batch.flags & ~scalar.flags) != 0 || lacking != 0 || batch.err != scalar.err;
 }
 
+// The names of the flags set in flags, or "none".
 std::string flag_names(int flags)
 {
     std::string s;
@@ -177,6 +178,7 @@ struct Batch {
 
 using velmar_modes::Mode;
 
+// A result of a batch that differs from its scalar call: reported, then abort.
 [[noreturn]] void batch_broken(const char *kernel, const Batch &b, const Mode &m, std::size_t i,
                                std::size_t n, double x, double y, double got)
 {
@@ -186,6 +188,8 @@ using velmar_modes::Mode;
     broken(what, x, y, got);
 }
 
+// Flags or errno of a batch that differ from those of its scalar calls:
+// reported, then abort.
 [[noreturn]] void flags_broken(const char *kernel, const Batch &b, const Mode &m, std::size_t n,
                                Raised got, Raised want, double x, double y)
 {
