@@ -472,6 +472,31 @@ private:
     Rng g_;
 };
 
+// Imaginary parts where longer scans of Im z alone found the largest
+// errors of the series against its definition.  Above |Im z| of about 18
+// cos r is below the ulp of the denominator, so the result and its error
+// depend on Im z alone, whatever the real part: each row tries them with
+// its own real parts.  The first two come from 1.2e10 values of Im z drawn
+// uniformly on [32.15, 32.2313] (Y just above 4096, cosh(2 Im z) just
+// below 2^92): those whose first-order error from the rounding of Y and of
+// its powers exceeded 33 ulps were measured against the correctly rounded
+// cosh(2 Im z), the 1800 largest with MPFR.  The third is from an
+// independent search.
+constexpr double HARD_IM[] = {
+    0x1.01caacfe69ddbp+5,  // 32.22396, 49.77 ulp
+    0x1.01d6992aaa59bp+5,  // 32.22978, 49.00 ulp
+    0x1.01cddabac8fdap+5,  // 32.22551, 49.64 ulp
+};
+
+// Arguments of _cchshl where a longer search found the largest errors: 9e8
+// arguments drawn uniformly on [-0.8814, -0.69], where sinh x lies just
+// above -1 and 0.5/e^x above 1, passed over by the headroom below unless it
+// reached 2.3 ulps, the others estimated in double-double, the 900 largest
+// estimates measured with MPFR.  Each row tries those its region holds.
+constexpr double HARD_X[] = {
+    -0x1.c333f12723e8cp-1,  // -0.88128, sinh 2.3519 ulp
+};
+
 // The spans of |Im z| where the series of a row with |Im z| > 1 is weakest
 // whatever the real part: from each |Im z| where Y = (2 Im z)^2 reaches a
 // power of two, so that its rounding is largest relative to it, up to where
@@ -985,11 +1010,28 @@ Result measure(const Row &row, long samples, std::uint64_t seed)
             }
             return stress.next(i, a);
         }, [](Arg) { return INFINITY; });
+        // The hard imaginary parts, with the corners' real parts, that of
+        // the worst argument and random ones.
+        std::vector<Arg> hard;
+        for (double im : HARD_IM) {
+            std::vector<double> res = {clamp_into(reg.lo, reg.lo, reg.hi), reg.hi, w.re};
+            for (int k = 0; k < 4; ++k)
+                res.push_back(draw(reg, scan).re);
+            for (double re : res)
+                if (holds(reg, {re, im}))
+                    hard.push_back({re, im});
+        }
+        search.try_all(hard, worst);
     }
     if (std::strcmp(reg.kernel, "_cchshl") == 0 && reg.lo >= 0.5 && reg.hi <= COSH_MAX_ARG) {
         bool sinh = std::strcmp(row.quantity, "sinh") == 0;
         HyperbolicStress stress(reg, sinh, axis, seed ^ fnv1a(row.id.c_str()) ^ 0x5eed5eed5eed5eedu);
         bool bounded = reg.hi <= EXP_MAX_ARG || std::strcmp(reg.sign, "-") == 0;
+        std::vector<Arg> hard;
+        for (double x : HARD_X)
+            if (holds(reg, {x, 0}))
+                hard.push_back({x, 0});
+        search.try_all(hard, worst);
         search.estimated(samples * (bounded ? HYPERBOLIC_SHARE : STRESS_SHARE / 4),
                          samples * HYPERBOLIC_CLIMB_SHARE, worst,
                          [&](long i, Arg &a) { return stress.next(i, a); },
