@@ -55,6 +55,8 @@ constexpr double QUOTIENT_2P53 = 0x1.921fb54442d18p+54;  // 28296951008113760
 constexpr double EXP_MAX_ARG = 0x1.62e42fefa39efp+9;  // 709.782712893384
 // Largest x whose cosh and sinh are finite.
 constexpr double COSH_MAX_ARG = 0x1.633ce8fb9f87dp+9;  // 710.4758600739439
+// Below -this the exponential is subnormal: -ln 2^-1022.
+constexpr double EXP_SUBNORMAL_ARG = 0x1.6232bdd7abcd2p+9;  // 708.3964185322641
 // The series draws and the scan of Im z: this many times the random
 // draw's count of arguments, estimated; the largest SHORTLIST estimates
 // measured.
@@ -488,13 +490,21 @@ constexpr double HARD_IM[] = {
     0x1.01cddabac8fdap+5,  // 32.22551, 49.64 ulp
 };
 
-// Arguments of _cchshl where a longer search found the largest errors: 9e8
-// arguments drawn uniformly on [-0.8814, -0.69], where sinh x lies just
-// above -1 and 0.5/e^x above 1, passed over by the headroom below unless it
-// reached 2.3 ulps, the others estimated in double-double, the 900 largest
-// estimates measured with MPFR.  Each row tries those its region holds.
+// Arguments of _cchshl where longer searches found the largest errors.
+// The first: of 9e8 arguments drawn uniformly on [-0.8814, -0.69], where
+// sinh x lies just above -1 and 0.5/e^x above 1, those whose headroom
+// (below) reached 2.3 ulps were estimated in double-double, the 900 largest
+// estimates measured with MPFR.  The others: this search with 200 times the
+// draw's count of arguments (not 40 or 10) beyond 20, at the default count
+// and seed.  Each row tries those its region holds.
 constexpr double HARD_X[] = {
     -0x1.c333f12723e8cp-1,  // -0.88128, sinh 2.3519 ulp
+    0x1.4002a4dd593cfp+4,   // 20.00065, cosh 0.534558 ulp
+    0x1.400162b986e9ap+4,   // 20.00034, sinh 0.534557 ulp
+    -0x1.419e62ec5d243p+4,  // -20.10117, cosh 1.5287 ulp
+    -0x1.419e0f03883cbp+4,  // -20.10109, sinh 1.51697 ulp
+    -0x1.633ce7caa18f0p+9,  // -710.47582, cosh 8.49595 ulp
+    -0x1.633ce553711dbp+9,  // -710.47575, sinh 8.49796 ulp
 };
 
 // The spans of |Im z| where the series of a row with |Im z| > 1 is weakest
@@ -1026,13 +1036,17 @@ Result measure(const Row &row, long samples, std::uint64_t seed)
     if (std::strcmp(reg.kernel, "_cchshl") == 0 && reg.lo >= 0.5 && reg.hi <= COSH_MAX_ARG) {
         bool sinh = std::strcmp(row.quantity, "sinh") == 0;
         HyperbolicStress stress(reg, sinh, axis, seed ^ fnv1a(row.id.c_str()) ^ 0x5eed5eed5eed5eedu);
-        bool bounded = reg.hi <= EXP_MAX_ARG || std::strcmp(reg.sign, "-") == 0;
         std::vector<Arg> hard;
         for (double x : HARD_X)
             if (holds(reg, {x, 0}))
                 hard.push_back({x, 0});
         search.try_all(hard, worst);
-        search.estimated(samples * (bounded ? HYPERBOLIC_SHARE : STRESS_SHARE / 4),
+        // The headroom passes over most arguments up to 20, fewer beyond,
+        // and none where e^x is subnormal or x > 709.78.
+        long share = reg.hi <= 20 ? HYPERBOLIC_SHARE
+                     : reg.hi <= EXP_SUBNORMAL_ARG ? STRESS_SHARE
+                                                   : STRESS_SHARE / 4;
+        search.estimated(samples * share,
                          samples * HYPERBOLIC_CLIMB_SHARE, worst,
                          [&](long i, Arg &a) { return stress.next(i, a); },
                          [&](Arg a) { return hyperbolic_headroom(sinh, a.re); });
