@@ -5,14 +5,19 @@
 // draws more arguments in the band that held the largest error, and does so
 // again within it.  For _redupil it also tries the doubles closest to
 // multiples of DP1 + DP2 + DP3, whose results are tiny and cancel the most.
-// For _ctansl it draws where the series is weakest: reduced values r with
-// r^2 close to (2 Im z)^2, where the even terms cancel; r at the edge of its
+// For _cchshl it draws where the roundings of e^x, 0.5/e^x and the sum add
+// up most, passes over the arguments whose known roundings cannot make
+// them among the worst, and estimates the rest in double-double.  For
+// _ctansl it draws where the series is weakest: reduced values r with r^2
+// close to (2 Im z)^2, where the even terms cancel; r at the edge of its
 // range, +-pi/2, and for real parts from 2^51 pi on +-3pi/2, where the
 // denominator falls just below 1 and the terms reach 20 times it; and,
-// where the error depends on Im z alone, a dense scan of Im z with the
-// real part of the worst argument.  Then it climbs from the worst arguments
-// found and from the region's corners, with steps shrinking from a
-// sixteenth of the argument down to single ulps.
+// where the error depends on Im z alone, scans of Im z, over spans where
+// (2 Im z)^2 and cosh(2 Im z) meet powers of two and over the whole range.
+// The largest estimates are measured with MPFR.  Both kernels also try the
+// worst arguments of longer searches, listed below.  Then it climbs from
+// the worst arguments found and from the region's corners, with steps
+// shrinking from a sixteenth of the argument down to single ulps.
 
 #include "accuracy.h"
 #include "measure.h"
