@@ -40,7 +40,7 @@ typedef double _Complex velmar_complex;
 /*
  * The error bounds of the kernels are proven region by region, for
  * rounding to nearest: docs/accuracy.md has them beside the largest errors
- * a search against MPFR found, docs/accuracy-proofs.md their derivation.
+ * a search against MPFR found, docs/accuracy.md#how-the-bounds-are-proven their derivation.
  */
 
 /*
