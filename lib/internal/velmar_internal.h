@@ -74,4 +74,31 @@ VELMAR_HIDDEN velmar_exp_pair velmar_exp_half_recip_generic(double x);
 VELMAR_HIDDEN velmar_exp_pair velmar_exp_half_recip(double x);
 #endif
 
+// ---- Reduction by pi/2 and sin, cos as double-doubles (lib/trig) --------
+
+// x = q pi/2 + (h + l) for every finite double x: q modulo 4 (0..3), |h +
+// l| <= pi/4 (1 + 2^-30), |l| <= 2^-53 |h|, relative error of h + l at most
+// 2^-100 (trig/velmar_trig.h states how it is bounded).  Non-finite x gives
+// NaN.  Every build gives the same bits below 2^22.
+struct velmar_rem_pio2_t {
+    double h, l;
+    int q;
+};
+VELMAR_HIDDEN velmar_rem_pio2_t velmar_rem_pio2(double x);
+
+// sin x = sh + sl and cos x = ch + cl for every finite double x, each with
+// a relative error of at most 2^-100 in every rounding mode
+// (trig/velmar_trig.h); no flag but inexact, errno untouched.  |x| below
+// 2^-26: sh = x, ch = 1; sl = 0 for subnormal x, cl = -2^-1000 where x^2/2
+// would underflow.  Non-finite x gives NaN.
+struct velmar_sincos_t {
+    double sh, sl, ch, cl;
+};
+VELMAR_HIDDEN velmar_sincos_t velmar_sincos_dd(double x);
+
+// The same in the build without fma (Dekker's product), whatever the
+// processor has.
+VELMAR_HIDDEN velmar_rem_pio2_t velmar_rem_pio2_nofma(double x);
+VELMAR_HIDDEN velmar_sincos_t velmar_sincos_dd_nofma(double x);
+
 #endif  // VELMAR_INTERNAL_H
