@@ -16,8 +16,8 @@
 //
 // sin r and cos r: r = s (a + u), s = +-1, a = j/128 the nearest point of
 // the table VELMAR_TRIG_SC (sin a, cos a as double-doubles), |u| <= 2^-8
-// (1 + 2^-42); sin u = u (1 + w), w = u^2 (S3 + u^2 (S5 + u^2 (S7 + u^2
-// S9))), and cos u = 1 + v, v = u^2 (-1/2 + u^2 (C4 + u^2 (C6 + u^2 C8))),
+// (1 + 2^-42); sin u = u (1 + w), w = u^2 (S3 + u^2 (S5 + u^2 (SIN_C7 + u^2
+// SIN_C9))), and cos u = 1 + v, v = u^2 (-1/2 + u^2 (C4 + u^2 (COS_C6 + u^2 COS_C8))),
 // S3, S5 and C4 as double-doubles (proofs/trig_poly.sollya: within 2^-114
 // and 2^-109 relative); then sin r = sin a + sin a v + cos a sin u and cos r
 // = cos a + cos a v - sin a sin u.
@@ -50,16 +50,16 @@ static constexpr double INV_PIO2 = 0x1.45f306dc9c883p-1;  // 0.63661977236758138
 
 // The polynomials of sin u and cos u for |u| <= 2^-8 (1 + 2^-40)
 // (Sollya's fpminimax, relative error; proofs/trig_poly.sollya).
-static constexpr double S3H = -0x1.5555555555555p-3;  // -0.16666666666666666
-static constexpr double S3L = -0x1.555555554647dp-57;  // -9.2518585385429707e-18
-static constexpr double S5H = 0x1.1111111111111p-7;  // 0.0083333333333333332
-static constexpr double S5L = 0x1.10ec89a3d0b8cp-63;  // 1.1563985263305813e-19
-static constexpr double S7 = -0x1.a01a01a019e61p-13;  // -0.00019841269841269136
-static constexpr double S9 = 0x1.71de3222c3d64p-19;  // 2.7557316750376563e-06
-static constexpr double C4H = 0x1.5555555555555p-5;  // 0.041666666666666664
-static constexpr double C4L = 0x1.5549df08c7618p-59;  // 2.3129116007152883e-18
-static constexpr double C6 = -0x1.6c16c16c16a65p-10;  // -0.0013888888888888516
-static constexpr double C8 = 0x1.a019f7acec4b9p-16;  // 2.4801582858874656e-05
+static constexpr double SIN_C3 = -0x1.5555555555555p-3;  // -0.16666666666666666
+static constexpr double SIN_C3_LO = -0x1.555555554647dp-57;  // -9.2518585385429707e-18
+static constexpr double SIN_C5 = 0x1.1111111111111p-7;  // 0.0083333333333333332
+static constexpr double SIN_C5_LO = 0x1.10ec89a3d0b8cp-63;  // 1.1563985263305813e-19
+static constexpr double SIN_C7 = -0x1.a01a01a019e61p-13;  // -0.00019841269841269136
+static constexpr double SIN_C9 = 0x1.71de3222c3d64p-19;  // 2.7557316750376563e-06
+static constexpr double COS_C4 = 0x1.5555555555555p-5;  // 0.041666666666666664
+static constexpr double COS_C4_LO = 0x1.5549df08c7618p-59;  // 2.3129116007152883e-18
+static constexpr double COS_C6 = -0x1.6c16c16c16a65p-10;  // -0.0013888888888888516
+static constexpr double COS_C8 = 0x1.a019f7acec4b9p-16;  // 2.4801582858874656e-05
 
 // Below 2^-26 sin x = x - x^3/6 and cos x = 1 - x^2/2 within 2^-104
 // relative; the small terms are left out (sin) or replaced (cos) where they
@@ -76,12 +76,21 @@ static constexpr std::uint64_t PIO4_BITS = 0x3fe921fb54442d18u;  // P1/2
 static constexpr std::uint64_t MEDIUM_MAX_BITS = 0x4150000000000000u;  // 2^22
 static constexpr std::uint64_t INF_BITS = 0x7ff0000000000000u;
 
-inline std::uint64_t abs_bits(double x)
+inline std::uint64_t bits_of(double x)
 {
     std::uint64_t u;
     std::memcpy(&u, &x, sizeof u);
-    return u & ~(std::uint64_t(1) << 63);
+    return u;
 }
+
+inline double of_bits(std::uint64_t u)
+{
+    double x;
+    std::memcpy(&x, &u, sizeof x);
+    return x;
+}
+
+inline std::uint64_t abs_bits(double x) { return bits_of(x) & ~(std::uint64_t(1) << 63); }
 
 // x 2/pi = q + f for |x| >= 2^22, finite: q modulo 4 (0..3) returned, f =
 // fh + fl, |f| <= 1/2, within 2^-116 relative of the exact fraction
@@ -148,11 +157,11 @@ inline __attribute__((always_inline)) velmar_sincos_t sincos_reduced(double rh, 
     double zl = mul_add<FMA>(uh + uh, ul, ze);
 
     // sin u = u + u w = sh + sl.
-    double tl = mul_add<FMA>(z, mul_add<FMA>(z, S9, S7), S5L);
+    double tl = mul_add<FMA>(z, mul_add<FMA>(z, SIN_C9, SIN_C7), SIN_C5_LO);
     double m, me, yh, ye;
-    two_prod<FMA>(z, S5H, m, me);
-    fast_two_sum(S3H, m, yh, ye);
-    double yl = ye + ((S3L + me) + mul_add<FMA>(z, tl, zl * (S5H + 2.0 * tl)));
+    two_prod<FMA>(z, SIN_C5, m, me);
+    fast_two_sum(SIN_C3, m, yh, ye);
+    double yl = ye + ((SIN_C3_LO + me) + mul_add<FMA>(z, tl, zl * (SIN_C5 + 2.0 * tl)));
     double wh, we;
     two_prod<FMA>(z, yh, wh, we);
     double wl = we + mul_add<FMA>(z, yl, zl * (yh + yl));
@@ -162,11 +171,11 @@ inline __attribute__((always_inline)) velmar_sincos_t sincos_reduced(double rh, 
     double sl = se + (ul + (ne + mul_add<FMA>(uh, wl, ul * wh)));
 
     // cos u - 1 = v = vh + vl.
-    double gl = mul_add<FMA>(z, mul_add<FMA>(z, C8, C6), C4L);
+    double gl = mul_add<FMA>(z, mul_add<FMA>(z, COS_C8, COS_C6), COS_C4_LO);
     double k, ke, Qh, Qe;
-    two_prod<FMA>(z, C4H, k, ke);
+    two_prod<FMA>(z, COS_C4, k, ke);
     fast_two_sum(-0.5, k, Qh, Qe);
-    double Ql = Qe + (mul_add<FMA>(z, gl, ke) + zl * (C4H + 2.0 * gl));
+    double Ql = Qe + (mul_add<FMA>(z, gl, ke) + zl * (COS_C4 + 2.0 * gl));
     double vh, ve;
     two_prod<FMA>(z, Qh, vh, ve);
     double vl = ve + mul_add<FMA>(z, Ql, zl * (Qh + Ql));
@@ -208,16 +217,14 @@ inline __attribute__((always_inline)) velmar_sincos_t sincos_dd(double x)
     }
     velmar_rem_pio2_t r = rem_pio2<FMA>(x);
     velmar_sincos_t k = sincos_reduced<FMA>(r.h, r.l);
-    switch (r.q) {
-    case 0:
-        return k;
-    case 1:
-        return {k.ch, k.cl, -k.sh, -k.sl};
-    case 2:
-        return {-k.sh, -k.sl, -k.ch, -k.cl};
-    default:
-        return {-k.ch, -k.cl, k.sh, k.sl};
-    }
+    // sin(r + q pi/2) and cos(r + q pi/2): swapped for odd q, sin negated
+    // for q = 2, 3 and cos for q = 1, 2; on the bits, without a branch.
+    std::uint64_t swap = -static_cast<std::uint64_t>(r.q & 1);
+    std::uint64_t ns = static_cast<std::uint64_t>(r.q & 2) << 62;
+    std::uint64_t nc = static_cast<std::uint64_t>((r.q + 1) & 2) << 62;
+    std::uint64_t sh = bits_of(k.sh), sl = bits_of(k.sl), ch = bits_of(k.ch), cl = bits_of(k.cl);
+    return {of_bits(((sh & ~swap) | (ch & swap)) ^ ns), of_bits(((sl & ~swap) | (cl & swap)) ^ ns),
+            of_bits(((ch & ~swap) | (sh & swap)) ^ nc), of_bits(((cl & ~swap) | (sl & swap)) ^ nc)};
 }
 
 }  // namespace velmar_trig
