@@ -24,11 +24,16 @@
 
 #include "exp/velmar_exp_fast.h"
 
+#include <cmath>
+
 namespace velmar_dd {
 
 struct dd {
     double h, l;
 };
+
+// 2^27 + 1, Veltkamp's splitting constant.
+static constexpr double SPLITTER = 0x1.0000002p+27;  // 134217729
 
 // s + e = a + b (Knuth's two-sum; any order of |a|, |b|).
 inline __attribute__((always_inline)) void two_sum(double a, double b, double &s, double &e)
@@ -46,11 +51,48 @@ inline __attribute__((always_inline)) void fast_two_sum(double a, double b, doub
     e = b - (s - a);
 }
 
-// a*b = p + e (see the bounds above).
+// The two halves of a by Veltkamp's splitting, each of at most 26
+// significant bits, a = hi + lo; to nearest, for |a| < 2^995.
+inline __attribute__((always_inline)) void split(double a, double &hi, double &lo)
+{
+    double c = SPLITTER * a;
+    hi = c - (c - a);
+    lo = a - hi;
+}
+
+// a*b = p + e: with fma exactly in every mode; without, by Dekker's
+// product on Veltkamp's halves, exact to nearest (where no partial
+// product underflows), so that the two builds give the same bits there.
 template <bool FMA>
 inline __attribute__((always_inline)) void two_prod(double a, double b, double &p, double &e)
 {
-    velmar_exp_fast::two_prod<FMA>(a, b, p, e);
+    p = a * b;
+    if (FMA) {
+        e = std::fma(a, b, -p);
+    } else {
+        double ah, al, bh, bl;
+        split(a, ah, al);
+        split(b, bh, bl);
+        e = (((ah * bh - p) + ah * bl) + al * bh) + al * bl;
+    }
+}
+
+// a*b = p + e where a has at most 26 significant bits: exactly in every
+// mode and both builds (where ab - p does not underflow).  Without fma, b
+// = b1 + b2 with b1 = hi26(b): a b1 (52 bits) and a b2 (53) are exact, a
+// b1 - p is a multiple of ulp(a) ulp(b1) below 2^29 of them, and the last
+// sum, ab - p, is a double.
+template <bool FMA>
+inline __attribute__((always_inline)) void two_prod_short(double a, double b, double &p,
+                                                          double &e)
+{
+    p = a * b;
+    if (FMA) {
+        e = std::fma(a, b, -p);
+    } else {
+        double b1 = velmar_exp_fast::hi26(b);
+        e = (a * b1 - p) + a * (b - b1);
+    }
 }
 
 // a + b.
@@ -78,7 +120,7 @@ inline __attribute__((always_inline)) dd mul_d(dd a, double b)
 {
     double p, e;
     two_prod<FMA>(a.h, b, p, e);
-    e = velmar_exp_fast::mul_add<FMA>(a.l, b, e);
+    e += a.l * b;
     fast_two_sum(p, e, p, e);
     return {p, e};
 }
@@ -89,9 +131,7 @@ inline __attribute__((always_inline)) dd mul(dd a, dd b)
 {
     double p, e;
     two_prod<FMA>(a.h, b.h, p, e);
-    double t = a.h * b.l;
-    t = velmar_exp_fast::mul_add<FMA>(a.l, b.h, t);
-    e += t;
+    e += a.h * b.l + a.l * b.h;
     fast_two_sum(p, e, p, e);
     return {p, e};
 }

@@ -4,6 +4,7 @@
 // velmar_trig.h in the build the processor runs, and in the build without
 // fma for the tests.
 #include "trig/velmar_trig.h"
+#include "internal/velmar_dispatch.h"
 
 #include <cstdint>
 #include <cstring>
@@ -107,47 +108,33 @@ using velmar_trig::sincos_dd;
 #if defined(VELMAR_FMA_DISPATCH)
 
 namespace {
-__attribute__((target("fma"), flatten)) velmar_rem_pio2_t rem_pio2_fma(double x)
+VELMAR_TARGET_FMA __attribute__((flatten)) velmar_rem_pio2_t rem_pio2_fma(double x)
 {
     return rem_pio2<true>(x);
 }
-__attribute__((target("fma"), flatten)) velmar_sincos_t sincos_dd_fma(double x)
+VELMAR_TARGET_FMA __attribute__((flatten)) velmar_sincos_t sincos_dd_fma(double x)
 {
     return sincos_dd<true>(x);
 }
 }  // namespace
 
-extern "C" {
-typedef velmar_rem_pio2_t rem_pio2_fn(double);
-typedef velmar_sincos_t sincos_dd_fn(double);
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-rem_pio2_fn *velmar_pick_rem_pio2(void)
+// The loader binds each name to the build the processor runs (as
+// VELMAR_FMA_IFUNC does for the exported functions; these are C++ names).
+extern "C" VELMAR_RESOLVER decltype(&velmar_rem_pio2) velmar_rem_pio2_resolver(void)
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? rem_pio2_fma : velmar_rem_pio2_nofma;
+    return velmar_cpu_has_fma() ? rem_pio2_fma : velmar_rem_pio2_nofma;
 }
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-sincos_dd_fn *velmar_pick_sincos_dd(void)
+extern "C" VELMAR_RESOLVER decltype(&velmar_sincos_dd) velmar_sincos_dd_resolver(void)
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? sincos_dd_fma : velmar_sincos_dd_nofma;
+    return velmar_cpu_has_fma() ? sincos_dd_fma : velmar_sincos_dd_nofma;
 }
-}  // extern "C"
-
-velmar_rem_pio2_t velmar_rem_pio2(double x) __attribute__((ifunc("velmar_pick_rem_pio2")));
-velmar_sincos_t velmar_sincos_dd(double x) __attribute__((ifunc("velmar_pick_sincos_dd")));
+velmar_rem_pio2_t velmar_rem_pio2(double x) __attribute__((ifunc("velmar_rem_pio2_resolver")));
+velmar_sincos_t velmar_sincos_dd(double x) __attribute__((ifunc("velmar_sincos_dd_resolver")));
 
 #else
 
-#if defined(FP_FAST_FMA)
-static constexpr bool HAS_FMA = true;
-#else
-static constexpr bool HAS_FMA = false;
-#endif
-velmar_rem_pio2_t velmar_rem_pio2(double x) { return rem_pio2<HAS_FMA>(x); }
-velmar_sincos_t velmar_sincos_dd(double x) { return sincos_dd<HAS_FMA>(x); }
+velmar_rem_pio2_t velmar_rem_pio2(double x) { return rem_pio2<TARGET_HAS_FMA>(x); }
+velmar_sincos_t velmar_sincos_dd(double x) { return sincos_dd<TARGET_HAS_FMA>(x); }
 
 #endif
 

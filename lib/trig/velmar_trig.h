@@ -24,6 +24,7 @@
 #ifndef VELMAR_TRIG_H
 #define VELMAR_TRIG_H
 
+#include "internal/math_config.h"
 #include "internal/velmar_internal.h"
 #include "trig/velmar_dd.h"
 
@@ -74,15 +75,8 @@ static constexpr double COS_TINY = 0x1p-1000;  // 9.3326361850321888e-302
 // |x| <= P1/2 < pi/4: r = x.  Below 2^22: Cody and Waite's reduction.
 static constexpr std::uint64_t PIO4_BITS = 0x3fe921fb54442d18u;  // P1/2
 static constexpr std::uint64_t MEDIUM_MAX_BITS = 0x4150000000000000u;  // 2^22
-static constexpr std::uint64_t INF_BITS = 0x7ff0000000000000u;
 
-inline std::uint64_t bits_of(double x)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-
+// The double of the bits u.
 inline double of_bits(std::uint64_t u)
 {
     double x;
@@ -90,7 +84,6 @@ inline double of_bits(std::uint64_t u)
     return x;
 }
 
-inline std::uint64_t abs_bits(double x) { return bits_of(x) & ~(std::uint64_t(1) << 63); }
 
 // x 2/pi = q + f for |x| >= 2^22, finite: q modulo 4 (0..3) returned, f =
 // fh + fl, |f| <= 1/2, within 2^-116 relative of the exact fraction
@@ -116,13 +109,13 @@ inline __attribute__((always_inline)) velmar_rem_pio2_t rem_pio2(double x)
             t1 = std::fma(-k, P1, x);
         } else {
             double p1h, p1l;
-            two_prod<false>(k, P1, p1h, p1l);
+            two_prod_short<false>(k, P1, p1h, p1l);
             t1 = (x - p1h) - p1l;
         }
         double p2h, p2l, p3h, p3l, s, se, u, ue, rh, e1;
-        two_prod<FMA>(k, P2, p2h, p2l);
+        two_prod_short<FMA>(k, P2, p2h, p2l);
         two_sum(t1, -p2h, s, se);
-        two_prod<FMA>(k, P3, p3h, p3l);
+        two_prod_short<FMA>(k, P3, p3h, p3l);
         two_sum(-p2l, -p3h, u, ue);
         two_sum(s, u, rh, e1);
         double rl = (se + e1) + ((ue - p3l) - k * P4);
@@ -143,7 +136,6 @@ template <bool FMA>
 inline __attribute__((always_inline)) velmar_sincos_t sincos_reduced(double rh, double rl)
 {
     using namespace velmar_dd;
-    using velmar_exp_fast::mul_add;
     double sgn = std::copysign(1.0, rh);
     double a = std::fabs(rh), ul = sgn * rl;
     int j = static_cast<int>(a * 128.0 + 0.5);
@@ -154,31 +146,31 @@ inline __attribute__((always_inline)) velmar_sincos_t sincos_reduced(double rh, 
     // u^2 = z + zl.
     double z, ze;
     two_prod<FMA>(uh, uh, z, ze);
-    double zl = mul_add<FMA>(uh + uh, ul, ze);
+    double zl = (uh + uh) * ul + ze;
 
     // sin u = u + u w = sh + sl.
-    double tl = mul_add<FMA>(z, mul_add<FMA>(z, SIN_C9, SIN_C7), SIN_C5_LO);
+    double tl = z * (z * SIN_C9 + SIN_C7) + SIN_C5_LO;
     double m, me, yh, ye;
     two_prod<FMA>(z, SIN_C5, m, me);
     fast_two_sum(SIN_C3, m, yh, ye);
-    double yl = ye + ((SIN_C3_LO + me) + mul_add<FMA>(z, tl, zl * (SIN_C5 + 2.0 * tl)));
+    double yl = ye + ((SIN_C3_LO + me) + (z * tl + zl * (SIN_C5 + 2.0 * tl)));
     double wh, we;
     two_prod<FMA>(z, yh, wh, we);
-    double wl = we + mul_add<FMA>(z, yl, zl * (yh + yl));
+    double wl = we + (z * yl + zl * (yh + yl));
     double n, ne, sh, se;
     two_prod<FMA>(uh, wh, n, ne);
     fast_two_sum(uh, n, sh, se);
-    double sl = se + (ul + (ne + mul_add<FMA>(uh, wl, ul * wh)));
+    double sl = se + (ul + (ne + (uh * wl + ul * wh)));
 
     // cos u - 1 = v = vh + vl.
-    double gl = mul_add<FMA>(z, mul_add<FMA>(z, COS_C8, COS_C6), COS_C4_LO);
+    double gl = z * (z * COS_C8 + COS_C6) + COS_C4_LO;
     double k, ke, Qh, Qe;
     two_prod<FMA>(z, COS_C4, k, ke);
     fast_two_sum(-0.5, k, Qh, Qe);
-    double Ql = Qe + (mul_add<FMA>(z, gl, ke) + zl * (COS_C4 + 2.0 * gl));
+    double Ql = Qe + ((z * gl + ke) + zl * (COS_C4 + 2.0 * gl));
     double vh, ve;
     two_prod<FMA>(z, Qh, vh, ve);
-    double vl = ve + mul_add<FMA>(z, Ql, zl * (Qh + Ql));
+    double vl = ve + (z * Ql + zl * (Qh + Ql));
 
     // sin r = s (S + S v + C sin u), cos r = C + C v - S sin u.
     double a1, a1e, a2, a2e, b, be, c, ce;
@@ -186,15 +178,15 @@ inline __attribute__((always_inline)) velmar_sincos_t sincos_reduced(double rh, 
     two_prod<FMA>(Sh, vh, a2, a2e);
     fast_two_sum(Sh, a1, b, be);
     fast_two_sum(b, a2, c, ce);
-    double slo = (be + ce) + ((Sl + (a1e + a2e)) + (mul_add<FMA>(Ch, sl, Cl * sh) +
-                                                     mul_add<FMA>(Sh, vl, Sl * vh)));
+    double slo = (be + ce) + ((Sl + (a1e + a2e)) + ((Ch * sl + Cl * sh) +
+                                                     (Sh * vl + Sl * vh)));
     double d1, d1e, d2, d2e, f, fe, g, ge;
     two_prod<FMA>(Sh, sh, d1, d1e);
     two_prod<FMA>(Ch, vh, d2, d2e);
     fast_two_sum(Ch, -d1, f, fe);
     fast_two_sum(f, d2, g, ge);
-    double clo = (fe + ge) + ((Cl + (d2e - d1e)) + (mul_add<FMA>(Ch, vl, Cl * vh) -
-                                                    mul_add<FMA>(Sh, sl, Sl * sh)));
+    double clo = (fe + ge) + ((Cl + (d2e - d1e)) + ((Ch * vl + Cl * vh) -
+                                                    (Sh * sl + Sl * sh)));
     fast_two_sum(c, slo, c, slo);
     fast_two_sum(g, clo, g, clo);
     return {sgn * c, sgn * slo, g, clo};
