@@ -139,7 +139,10 @@ inline __attribute__((always_inline)) velmar_sincos_t sincos_reduced(double rh, 
     double sgn = std::copysign(1.0, rh);
     double a = std::fabs(rh), ul = sgn * rl;
     int j = static_cast<int>(a * 128.0 + 0.5);
+    // u = uh + ul exactly (a - j/128 is exact by Sterbenz's lemma), then
+    // normalised: |ul| <= 2^-52 |uh|.
     double uh = a - static_cast<double>(j) * 0x1p-7;
+    fast_two_sum(uh, ul, uh, ul);
     const double *T = VELMAR_TRIG_SC[j];
     double Sh = T[0], Sl = T[1], Ch = T[2], Cl = T[3];
 
