@@ -11,6 +11,7 @@
 // that nothing is folded at compile time in the default mode.
 
 #include "internal/velmar_internal.h"
+#include "trig/velmar_dd.h"
 #include "double_bits.h"
 #include "rounding_modes.h"
 #include "splitmix64.h"
@@ -311,6 +312,71 @@ TEST(Trig, TinyAndSubnormal)
             EXPECT_TRUE(velmar_bits::same(s.sh, x) && s.sl == 0 && s.ch == 1 && s.cl == 0)
                 << b.name << " x = " << x;
         }
+}
+
+// The double-double operations on random normalised operands (sums near
+// cancellation among them), both builds, four modes, against MPFR: the
+// relative error in units of u^2 = 2^-106 within the figures of
+// velmar_dd.h.
+template <bool FMA>
+void check_dd_operations(int mode)
+{
+    using namespace velmar_dd;
+    velmar_random::SplitMix64 g{7};
+    auto any = [&]() {
+        double h = std::ldexp(1.0 + g.unit(), static_cast<int>(g.below(41)) - 20);
+        h = g.below(2) ? -h : h;
+        dd a;
+        fast_two_sum(h, h * 0x1p-53 * g.uniform(-1.0, 1.0), a.h, a.l);
+        return a;
+    };
+    // add, mul, mul_d, div, recip.
+    const double bound[5] = {6, 12, 8, 16, 12};
+    double worst[5] = {0, 0, 0, 0, 0};
+    Mp a(300), b(300), e(300);
+    auto err = [&](int i, dd r) {
+        double x = rel_error(r.h, r.l, e.v) * 0x1p106;
+        worst[i] = std::fmax(worst[i], x);
+    };
+    for (int i = 0; i < 8000; ++i) {
+        dd x = any(), y = any();
+        if (i % 3 == 0)
+            y = {-x.h * (1 + g.uniform(-1.0, 1.0) * 0x1p-20), x.l * g.uniform(-1.0, 1.0)};
+        double d = any().h;
+        std::fesetround(mode);
+        dd s = add(x, y), m = mul<FMA>(x, y), md = mul_d<FMA>(x, d), q = div<FMA>(x, y),
+           rc = recip<FMA>(y);
+        std::fesetround(FE_TONEAREST);
+        mpfr_set_d(a.v, x.h, MPFR_RNDN);
+        mpfr_add_d(a.v, a.v, x.l, MPFR_RNDN);
+        mpfr_set_d(b.v, y.h, MPFR_RNDN);
+        mpfr_add_d(b.v, b.v, y.l, MPFR_RNDN);
+        mpfr_add(e.v, a.v, b.v, MPFR_RNDN);
+        if (!mpfr_zero_p(e.v))
+            err(0, s);
+        mpfr_mul(e.v, a.v, b.v, MPFR_RNDN);
+        err(1, m);
+        mpfr_mul_d(e.v, a.v, d, MPFR_RNDN);
+        err(2, md);
+        mpfr_div(e.v, a.v, b.v, MPFR_RNDN);
+        err(3, q);
+        mpfr_ui_div(e.v, 1, b.v, MPFR_RNDN);
+        err(4, rc);
+    }
+    const char *names[5] = {"add", "mul", "mul_d", "div", "recip"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_LE(worst[i], bound[i]) << names[i] << (FMA ? " (fma)" : " (no fma)") << ", mode "
+                                      << mode;
+    std::printf("dd %-8s mode %4d: add %.2f mul %.2f mul_d %.2f div %.2f recip %.2f u^2\n",
+                FMA ? "fma" : "no fma", mode, worst[0], worst[1], worst[2], worst[3], worst[4]);
+}
+
+TEST(DoubleDouble, Operations)
+{
+    for (const auto &m : velmar_modes::ALL) {
+        check_dd_operations<true>(m.mode);
+        check_dd_operations<false>(m.mode);
+    }
 }
 
 }  // namespace

@@ -88,21 +88,25 @@ VELMAR_HIDDEN velmar_exp_pair velmar_exp_half_recip(double x);
 
 // ---- Reduction by pi/2 and sin, cos as double-doubles (lib/trig) --------
 
-// x = q pi/2 + (h + l) for every finite double x: q modulo 4 (0..3), |h +
-// l| <= pi/4 (1 + 2^-30), |l| <= 2^-53 |h|, relative error of h + l at most
-// 2^-100 (trig/velmar_trig.h states how it is bounded).  Non-finite x gives
-// NaN.  Every build gives the same bits below 2^22.
+// x = q pi/2 + (h + l) for every finite double x: q = k modulo 4 (0..3)
+// for the k removed, |h + l| <= pi/4 (1 + 2^-30), |l| <= ulp(h); relative
+// error of h + l: 2^-103.0 the largest found, not machine-checked
+// (trig/velmar_trig.h).  Non-finite x gives NaN.  Every build gives the
+// same bits below 2^22, and to nearest above.
 struct velmar_rem_pio2_t {
     double h, l;
     int q;
 };
 VELMAR_HIDDEN velmar_rem_pio2_t velmar_rem_pio2(double x);
 
-// sin x = sh + sl and cos x = ch + cl for every finite double x, each with
-// a relative error of at most 2^-100 in every rounding mode
-// (trig/velmar_trig.h); no flag but inexact, errno untouched.  |x| below
-// 2^-26: sh = x, ch = 1; sl = 0 for subnormal x, cl = -2^-1000 where x^2/2
-// would underflow.  Non-finite x gives NaN.
+// sin x = sh + sl and cos x = ch + cl for every finite double x, |sl| <=
+// ulp(sh), |cl| <= ulp(ch), each with a relative error of at most 2^-98 in
+// every rounding mode (largest found 2^-101.7; trig/velmar_trig.h says
+// which parts are machine-checked); no flag but inexact, errno untouched.
+// The same bits in both builds to nearest.  |x| below 2^-26: sh = x, ch =
+// 1, sl = -x^3/6 (-x 2^-120 below 2^-300, 0 below 2^-900 and for
+// subnormal x), cl = -x^2/2 (-2^-1000 below 2^-500, 0 for x = 0).
+// Non-finite x gives NaN.
 struct velmar_sincos_t {
     double sh, sl, ch, cl;
 };

@@ -1,24 +1,27 @@
 // SPDX-License-Identifier: MIT
 // Double-double arithmetic: a value as the unevaluated sum h + l of two
 // doubles.  Every operation runs in the caller's rounding mode and never
-// changes it.  The products come in the two builds of the rest of lib/:
-// FMA = true forms the error of a product exactly by std::fma, FMA = false
-// by Dekker's product on halves split by masking (two_prod of
-// exp/velmar_exp_fast.h).  u = 2^-53 below.
+// changes it.  The products come in the two builds of lib/: FMA = true
+// forms the error of a product by std::fma, exact in every mode; FMA =
+// false by Dekker's product on Veltkamp's halves, exact to nearest (no
+// overflow, no underflow), so that to nearest both builds give the same
+// bits: every other step is a plain operation, the same in both.  u =
+// 2^-53 below.
 //
-// Error bounds.  To nearest, two_sum and fast_two_sum are exact (s + e =
-// a + b; fast_two_sum needs a = 0 or the exponent of a at least that of
-// b), and two_prod is exact with fma and within 3 2^-104 |ab| without
-// (proofs/dekker.gappa; exact where a or b has at most 26 significant
-// bits).  In a directed mode two_prod by fma is still exact, and the two
-// sums leave an error of at most 2^-104 |s| (proofs/trig_dd.gappa proves
-// the cases the reduction and sin/cos use).  The double-double operations
-// below are the algorithms of Joldes, Muller and Popescu (2017), whose
-// relative error bounds to nearest are: add 3u^2 (plus 13u^3), mul_d 2u^2,
-// mul 5u^2 (4u^2 with fma... 5u^2 taken for both), div and recip 10u^2;
-// in a directed mode each rounding can err by 2u instead of u, and the
-// bounds here are taken as four times those figures (not machine-checked).
-// Private to the library.
+// Error bounds.  To nearest two_sum and fast_two_sum are exact (s + e = a
+// + b; fast_two_sum needs a = 0 or the exponent of a at least that of b);
+// in a directed mode fast_two_sum with |b| <= 2^-47 |a| errs by at most
+// 2^-102.9 |a + b| (proofs/trig_dd.gappa); two_sum in a directed mode is
+// not machine-checked.  add is the accurate sum of Joldes, Muller and
+// Popescu (2017), whose proof to nearest gives 3u^2 + 13u^3; mul_d, mul,
+// div and recip are their algorithms without fused steps (DWTimesFP2,
+// DWTimesDW1, DWDivDW2), whose bounds are not restated here.  Largest
+// relative errors found, in units of u^2 (tests/trig_test.cpp, random
+// normalised operands, sums near cancellation among them; sampled, so
+// lower estimates): to nearest add 1.7, mul 3.2, mul_d 2.3, div 5.6, recip
+// 3.4; in a directed mode, both builds, add 1.7, mul 7.6, mul_d 6.1, div
+// 11.3, recip 8.1.  The test holds them to 6, 12, 8, 16 and 12.  Private
+// to the library.
 #ifndef VELMAR_DD_H
 #define VELMAR_DD_H
 
@@ -62,7 +65,8 @@ inline __attribute__((always_inline)) void split(double a, double &hi, double &l
 
 // a*b = p + e: with fma exactly in every mode; without, by Dekker's
 // product on Veltkamp's halves, exact to nearest (where no partial
-// product underflows), so that the two builds give the same bits there.
+// product underflows), so that the two builds give the same bits there;
+// in a directed mode the halves need not be exact (not bounded here).
 template <bool FMA>
 inline __attribute__((always_inline)) void two_prod(double a, double b, double &p, double &e)
 {

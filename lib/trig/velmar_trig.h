@@ -1,26 +1,50 @@
 // SPDX-License-Identifier: MIT
 // The reduction by pi/2 and sin x and cos x as double-doubles, for every
 // finite double x, in the two builds of lib/ (FMA = true with std::fma,
-// FMA = false with Dekker's product).  Inline, so that a caller's own
-// build of each (lib/complex) runs them without a call; the entry points
-// velmar_rem_pio2 and velmar_sincos_dd (internal/velmar_internal.h) are
-// built in velmar_trig.cpp.  Private to the library.
+// FMA = false with Dekker's product on Veltkamp's halves).  Only the
+// products differ between them, and to nearest those are exact in both:
+// to nearest the two builds give the same bits (tests/trig_test.cpp).
+// Inline, so that a caller's own build (lib/complex) runs them without a
+// call; the entry points velmar_rem_pio2 and velmar_sincos_dd
+// (internal/velmar_internal.h) are built in velmar_trig.cpp.  Private.
 //
-// Reduction: x = k pi/2 + r.  For |x| <= P1/2 (the double below pi/4), r =
-// x.  Below 2^22, Cody and Waite's method with pi/2 = P1 + P2 + P3 + P4 +
-// 2^-218: every product k Pi is exact (k has at most 22 bits: by fma, or
-// Dekker's product, which is exact when one factor has at most 26 bits),
-// x - k P1 is exact, and the rest is summed by two-sums.  Above, Payne and
-// Hanek's: x 2/pi modulo 4 from 288 bits of 2/pi in integer arithmetic
-// (velmar_trig.cpp), times pi/2 as a double-double.
+// Reduction: x = k pi/2 + r, k the integer nearest x 2/pi (or, within a
+// few ulps of a half-integer, its neighbour), q = k mod 4.  |x| <= P1/2
+// (the double below pi/4): r = x.  Below 2^22: Cody and Waite's method
+// with pi/2 = P1 + P2 + P3 + P4 + d, |d| < 2^-217; k has at most 22 bits,
+// so every product k Pi is exact in every mode (two_prod_short) and x - k
+// P1 is exact (Sterbenz, and x - k P1 a multiple of 2^-53 below 1); the
+// rest is summed by two-sums, exact to nearest.  The doubles closest to a
+// multiple of pi/2 have |r| >= 2^-60.89 (2^-60.49 below 2^22): the
+// continued fractions of 2^E 2/pi, computed by the test.  From 2^22:
+// Payne and Hanek's method, x 2/pi modulo 4 from 288 bits of 2/pi in
+// integer arithmetic (large_fraction, velmar_trig.cpp: the fraction within
+// 2^-115 relative), times pi/2 = P1 + P2 as a double-double.  The largest
+// relative errors of r found are 2^-103.0 (both methods, four modes,
+// tests/trig_test.cpp: random arguments and the closest cases); the
+// reduction is not machine-checked.
 //
-// sin r and cos r: r = s (a + u), s = +-1, a = j/128 the nearest point of
-// the table VELMAR_TRIG_SC (sin a, cos a as double-doubles), |u| <= 2^-8
-// (1 + 2^-42); sin u = u (1 + w), w = u^2 (S3 + u^2 (S5 + u^2 (SIN_C7 + u^2
-// SIN_C9))), and cos u = 1 + v, v = u^2 (-1/2 + u^2 (C4 + u^2 (COS_C6 + u^2 COS_C8))),
-// S3, S5 and C4 as double-doubles (proofs/trig_poly.sollya: within 2^-114
-// and 2^-109 relative); then sin r = sin a + sin a v + cos a sin u and cos r
-// = cos a + cos a v - sin a sin u.
+// sin r and cos r (sincos_reduced): |r| = a + u, a = j/128 the nearest
+// point of the table VELMAR_TRIG_SC (sin a, cos a as double-doubles, each
+// part rounded to nearest), |u| <= 2^-8 (1 + 2^-44), u = uh + ul
+// normalised.  sin u = u (1 + w), w = u^2 (SIN_C3 + u^2 (SIN_C5 + u^2
+// (SIN_C7 + u^2 SIN_C9))), and cos u = 1 + v, v = u^2 (-1/2 + u^2 (COS_C4
+// + u^2 (COS_C6 + u^2 COS_C8))), SIN_C3, SIN_C5 and COS_C4 as
+// double-doubles: within 2^-114 relative and 2^-109.7 absolute
+// (proofs/trig_poly.sollya).  Then sin r = S + S v + C sin u and cos r = C
+// + C v - S sin u.  Machine-checked in the four modes where the products
+// are exact (the fma build; without fma to nearest): sin u within 2^-100.5
+// relative for |u| >= 2^-26 (proofs/trig_sin_small.gappa), v within 2^-105
+// (trig_cos_v.gappa), the table step within 2^-98.6 for sin r and 2^-101
+// for cos r where j >= 1 (trig_table_sin.gappa, trig_table_cos.gappa; for j
+// = 0 it is exact), the last normalisations within 2^-102.9
+// (trig_dd.gappa).  With the reduction's relative error e_r (sin and cos
+// of r (1 + e_r) err by |e_r r cot r| and |e_r r tan r| <= e_r more), sin
+// x and cos x are within 2^-98.4 + e_r relative, 2^-98 with the figures
+// found for e_r.  Not machine-checked: |u| < 2^-26, the build without fma
+// in the directed modes, the reduction.  The largest errors found (four
+// modes, both builds, tests/trig_test.cpp) are 2^-101.7 for sin x and
+// 2^-101.9 for cos x.
 #ifndef VELMAR_TRIG_H
 #define VELMAR_TRIG_H
 
@@ -40,8 +64,8 @@ VELMAR_HIDDEN extern const double VELMAR_TRIG_SC[102][4];
 
 namespace velmar_trig {
 
-// pi/2 = P1 + P2 + P3 + P4 + d, |d| < 2^-217; each the double nearest the
-// rest.  PIO2 = P1 + P2 within 2^-107.
+// pi/2 = P1 + P2 + P3 + P4 + d, |d| < 2^-217, each the double nearest the
+// rest; P1 + P2 within 2^-107 relative.
 static constexpr double P1 = 0x1.921fb54442d18p+0;  // 1.5707963267948966
 static constexpr double P2 = 0x1.1a62633145c07p-54;  // 6.123233995736766e-17
 static constexpr double P3 = -0x1.f1976b7ed8fbcp-110;  // -1.4973849048591698e-33
@@ -50,7 +74,7 @@ static constexpr double P4 = 0x1.4cf98e804177dp-164;  // 5.5622711043168264e-50
 static constexpr double INV_PIO2 = 0x1.45f306dc9c883p-1;  // 0.63661977236758138
 
 // The polynomials of sin u and cos u for |u| <= 2^-8 (1 + 2^-40)
-// (Sollya's fpminimax, relative error; proofs/trig_poly.sollya).
+// (Sollya's fpminimax for the relative error; proofs/trig_poly.sollya).
 static constexpr double SIN_C3 = -0x1.5555555555555p-3;  // -0.16666666666666666
 static constexpr double SIN_C3_LO = -0x1.555555554647dp-57;  // -9.2518585385429707e-18
 static constexpr double SIN_C5 = 0x1.1111111111111p-7;  // 0.0083333333333333332
