@@ -36,13 +36,13 @@
 // are exact (the fma build; without fma to nearest): sin u within 2^-100.5
 // relative for |u| >= 2^-26 (proofs/trig_sin_small.gappa) and 2^-99.89
 // from 2^-61 (trig_sin_tiny.gappa), v within 2^-105
-// (trig_cos_v.gappa), the table step within 2^-98.6 for sin r and 2^-101
-// for cos r where j >= 1 (trig_table_sin.gappa, trig_table_cos.gappa; for j
-// = 0 it is exact), the last normalisations within 2^-102.9
-// (trig_dd.gappa).  With the reduction's relative error e_r (sin and cos
-// of r (1 + e_r) err by |e_r r cot r| and |e_r r tan r| <= e_r more), sin
-// x and cos x are within 2^-98.4 + e_r relative, 2^-98 with the figures
-// found for e_r.  Not machine-checked: |u| < 2^-61, the build without fma
+// (trig_cos_v.gappa), the table step within 2^-98.6 for sin r (j >= 1;
+// for j = 0 every step is exact) and 2^-101 for cos r
+// (trig_table_sin.gappa, trig_table_cos.gappa), the last normalisations
+// within 2^-102.9 (trig_dd.gappa).  With the reduction's relative error
+// e_r (sin and cos of r (1 + e_r) err by |e_r r cot r| and |e_r r tan r|
+// <= e_r more), sin x is within 2^-98.5 + e_r relative and cos x within
+// 2^-100.8 + e_r: 2^-98 with the figures found for e_r.  Not machine-checked: |u| < 2^-61, the build without fma
 // in the directed modes, the reduction.  The largest errors found (four
 // modes, both builds, tests/trig_test.cpp) are 2^-101.7 for sin x and
 // 2^-101.9 for cos x.
