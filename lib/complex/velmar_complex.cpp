@@ -68,7 +68,6 @@ constexpr std::uint64_t INF_BITS = 0x7ff0000000000000;
 
 inline bool is_finite(double x) { return (bits_of(x) & ABS_MASK) < INF_BITS; }
 inline bool is_nan(double x) { return (bits_of(x) & ABS_MASK) > INF_BITS; }
-inline bool is_zero(double x) { return (bits_of(x) & ABS_MASK) == 0; }
 inline bool sign_of(double x) { return bits_of(x) >> 63; }
 
 // 2^k for -1022 <= k <= 1023, exact.
