@@ -12,6 +12,7 @@
 #include "rounding_modes.h"
 #include "splitmix64.h"
 #include "../batch_paths_to_test.h"
+#include <velmar/velmar_complex.h>
 #include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -534,6 +536,237 @@ TEST(Golden, Ctansl)
     const std::vector<Region> regions = ctansl_regions();
     check("ctansl", regions,
           [](const Arg &a, Digest &d) { d.add(_ctansl(velmar_complex{a.re, a.im})); });
+}
+
+// ---- The complex functions ---------------------------------------------------
+//
+// One corpus of pairs (t, h) serves all nine functions: t is the argument
+// of sin and cos (Re z of ccos, csin, ctan and ccot, Im z of the hyperbolic
+// ones and of cexp), h that of cosh, sinh and e^x (the other part), so that
+// each region reaches the same behaviour in every function: poles of tan
+// and cot at t near k pi/2, zeros of the components, the reduction of huge
+// t, |h| where cosh and e^h overflow but a component does not, subnormal
+// components.  Each function runs over every region in all four rounding
+// modes; one digest per function and region covers both components in
+// every mode.
+//
+// VELMAR_GOLDEN_DUMP=FILE writes every argument and result as bits to FILE
+// (lines "FUNCTION REGION MODE RE IM RESULT-RE RESULT-IM"), so that two
+// builds whose digests differ can be compared line by line.
+
+constexpr int NC = 1 << 15;  // arguments in each random region of the complex corpus
+constexpr double PIO2 = 0x1.921fb54442d18p+0;  // 1.5707963267948966
+
+const double COMPLEX_SPECIALS[] = {
+    0.0, DBL_TRUE_MIN, DBL_MIN, 0x1p-27, 0.5, 1.0, PIO2, PI, 2 * PI, 20.0, 22.0, 1.0e6,
+    0x1p52 * PI, 1.0e22, 355.0, 0x1.62e42fefa39efp+9, 0x1.633ce8fb9f87dp+9, 711.0, 745.2,
+    1.0e300, DBL_MAX, INFINITY, NAN,
+};
+
+std::vector<Arg> complex_special_pairs(SplitMix64 &)
+{
+    std::vector<Arg> v;
+    for (double t : COMPLEX_SPECIALS)
+        for (double h : COMPLEX_SPECIALS)
+            for (int s = 0; s < 4; ++s)
+                v.push_back({(s & 1) ? -t : t, (s & 2) ? -h : h});
+    return v;
+}
+
+// A small magnitude for h: zero, subnormal or log-uniform down to 2^-1022.
+double small_h(SplitMix64 &g)
+{
+    switch (g.below(4)) {
+    case 0: return 0.0;
+    case 1: return with_sign(g, from_bits(g.next() & MANTISSA));
+    default: return with_sign(g, log_uniform(g, -1022, -1));
+    }
+}
+
+std::vector<Arg> cx_ordinary(SplitMix64 &g)
+{
+    return draw(g, NC, [](SplitMix64 &g) {
+        double t = g.uniform(-10.0, 10.0);
+        return Arg{t, g.uniform(-10.0, 10.0)};
+    });
+}
+
+// t within a few ulps of k pi/2 (k to 2^30): the zeros of sin t and cos t,
+// so of a component of each function; h anything from 0 to 10.
+std::vector<Arg> cx_zeros(SplitMix64 &g)
+{
+    return draw(g, NC, [](SplitMix64 &g) {
+        double k = g.below(2) ? static_cast<double>(1 + g.below(20)) : whole(g, 30);
+        double t = with_sign(g, near(g, k * PIO2, 8));
+        double h = g.below(2) ? small_h(g) : with_sign(g, g.uniform(0.0, 10.0));
+        return Arg{t, h};
+    });
+}
+
+// t = k pi/2 + d with 2^-47 <= |d| <= 2^-20 (about 1e-14 to 1e-6), k to
+// 2^40: near the poles of tan and cot (and of tanh and coth in t); h small.
+std::vector<Arg> cx_poles(SplitMix64 &g)
+{
+    return draw(g, NC, [](SplitMix64 &g) {
+        double k = g.below(2) ? static_cast<double>(g.below(64)) : whole(g, 40);
+        double d = with_sign(g, log_uniform(g, -47, -20));
+        double t = with_sign(g, k * PIO2 + d);
+        return Arg{t, small_h(g)};
+    });
+}
+
+// |t| from 2^20 to DBL_MAX: the reduction by pi/2 of large arguments.
+std::vector<Arg> cx_huge_t(SplitMix64 &g)
+{
+    return draw(g, NC, [](SplitMix64 &g) {
+        double t = with_sign(g, log_uniform(g, 20, 1023));
+        double h = g.below(2) ? small_h(g) : g.uniform(-4.0, 4.0);
+        return Arg{t, h};
+    });
+}
+
+// |h| from 18 to 1e300, drawn closely around the overflow of e^|h|
+// (709.78) and of cosh (710.48) and where the quotients of tan and tanh
+// saturate: components that are finite where cosh h is not, and overflow
+// edges; t ordinary, tiny or near k pi/2.
+std::vector<Arg> cx_large_h(SplitMix64 &g)
+{
+    return draw(g, NC, [](SplitMix64 &g) {
+        double h;
+        switch (g.below(5)) {
+        case 0: h = near(g, 0x1.62e42fefa39efp+9, 1 << 20); break;  // 709.782712893384
+        case 1: h = near(g, 0x1.633ce8fb9f87dp+9, 1 << 20); break;  // 710.4758600739439
+        case 2: h = g.uniform(18.0, 40.0); break;
+        case 3: h = g.uniform(700.0, 1500.0); break;
+        default: h = log_uniform(g, 4, 997); break;
+        }
+        double t;
+        switch (g.below(3)) {
+        case 0: t = small_h(g); break;
+        case 1: t = with_sign(g, near(g, static_cast<double>(1 + g.below(8)) * PIO2, 4)); break;
+        default: t = g.uniform(-10.0, 10.0); break;
+        }
+        return Arg{t, with_sign(g, h)};
+    });
+}
+
+// Subnormal and tiny components: both parts tiny; one part subnormal and
+// the other moderate; |h| from 350 to 380, where the real part of tan and
+// the imaginary part of tanh (about 4 e^-2|h|) pass below 2^-1022; and
+// h from -708 to -746, where e^h is subnormal.
+std::vector<Arg> cx_subnormal(SplitMix64 &g)
+{
+    return draw(g, NC, [](SplitMix64 &g) {
+        switch (g.below(4)) {
+        case 0: {
+            double t = small_h(g);
+            return Arg{t, small_h(g)};
+        }
+        case 1: {
+            double t = with_sign(g, from_bits(g.next() & MANTISSA));
+            double h = g.uniform(-4.0, 4.0);
+            return g.below(2) ? Arg{t, h} : Arg{h, t};
+        }
+        case 2: {
+            double t = g.uniform(-4.0, 4.0);
+            return Arg{t, with_sign(g, g.uniform(350.0, 380.0))};
+        }
+        default: {
+            double t = g.uniform(-4.0, 4.0);
+            return Arg{t, g.uniform(-746.0, -708.0)};
+        }
+        }
+    });
+}
+
+std::vector<Arg> cx_random_bits(SplitMix64 &g)
+{
+    return draw(g, NC, [](SplitMix64 &g) {
+        double t = from_bits(g.next());
+        return Arg{t, from_bits(g.next())};
+    });
+}
+
+std::vector<Region> complex_regions()
+{
+    return {
+        {"specials", complex_special_pairs},
+        {"ordinary", cx_ordinary},
+        {"zeros", cx_zeros},
+        {"poles", cx_poles},
+        {"huge-t", cx_huge_t},
+        {"large-h", cx_large_h},
+        {"subnormal", cx_subnormal},
+        {"random-bits", cx_random_bits},
+    };
+}
+
+struct ComplexFunction {
+    const char *name;
+    velmar_complex (*f)(velmar_complex);
+    bool trig;  // t is Re z
+};
+
+const ComplexFunction COMPLEX_FUNCTIONS[] = {
+    {"ccos", velmar_ccos, true},     {"csin", velmar_csin, true},
+    {"ctan", velmar_ctan, true},     {"ccot", velmar_ccot, true},
+    {"ccosh", velmar_ccosh, false},  {"csinh", velmar_csinh, false},
+    {"ctanh", velmar_ctanh, false},  {"ccoth", velmar_ccoth, false},
+    {"cexp", velmar_cexp, false},
+};
+
+// The corpus of every region, drawn once (to nearest: the generator's
+// uniform() rounds in the current mode).
+const std::vector<std::pair<const char *, std::vector<Arg>>> &complex_corpus()
+{
+    static const auto corpus = [] {
+        std::vector<std::pair<const char *, std::vector<Arg>>> c;
+        for (const Region &r : complex_regions()) {
+            SplitMix64 g{seed_of(r.name)};
+            c.emplace_back(r.name, r.make(g));
+        }
+        return c;
+    }();
+    return corpus;
+}
+
+TEST(Golden, ComplexFunctions)
+{
+    const std::map<std::string, std::string> want = recorded();
+    ASSERT_FALSE(want.empty()) << "no digests in digests.txt";
+    const char *dump_path = std::getenv("VELMAR_GOLDEN_DUMP");
+    std::FILE *dump = dump_path ? std::fopen(dump_path, "w") : nullptr;
+    ASSERT_TRUE(dump_path == nullptr || dump != nullptr) << "cannot write " << dump_path;
+    for (const ComplexFunction &cf : COMPLEX_FUNCTIONS) {
+        for (const auto &region : complex_corpus()) {
+            Digest d;
+            for (const auto &m : velmar_modes::ALL) {
+                std::fesetround(m.mode);
+                for (const Arg &a : region.second) {
+                    velmar_complex z = cf.trig ? velmar_complex{a.re, a.im} : velmar_complex{a.im, a.re};
+                    velmar_complex w = cf.f(z);
+                    d.add(w.real());
+                    d.add(w.imag());
+                    if (dump)
+                        std::fprintf(dump, "%s %s %s %016llx %016llx %016llx %016llx\n", cf.name,
+                                     region.first, m.name,
+                                     static_cast<unsigned long long>(bits(z.real())),
+                                     static_cast<unsigned long long>(bits(z.imag())),
+                                     static_cast<unsigned long long>(bits(w.real())),
+                                     static_cast<unsigned long long>(bits(w.imag())));
+                }
+            }
+            std::fesetround(FE_TONEAREST);
+            std::string key = std::string(cf.name) + " " + region.first;
+            auto it = want.find(key);
+            if (it == want.end())
+                ADD_FAILURE() << "not recorded; the line is:\n" << key << " " << hex64(d.h);
+            else
+                EXPECT_EQ(hex64(d.h), it->second) << "the line is now:\n" << key << " " << hex64(d.h);
+        }
+    }
+    if (dump)
+        std::fclose(dump);
 }
 
 // ---- The batch kernels ------------------------------------------------------
