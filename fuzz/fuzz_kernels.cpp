@@ -12,6 +12,17 @@
 //     and never a NaN for a non-NaN x;
 //   _redupil(x) lies within 3*pi/2 of zero for |x| below 2^52*pi, and is
 //     never NaN for finite x;
+//   the complex functions (velmar_ccos ... velmar_cexp) at x + yi and y + xi:
+//     to nearest, f(conj z) = conj f(z) for all nine, f(-z) = -f(z) for the
+//     odd ones and f(-z) = f(z) for ccos and ccosh, and ccos z = ccosh(iz),
+//     csin z = -i csinh(iz), ctan z = -i ctanh(iz), ccot z = i ccoth(iz), all
+//     bit for bit (NaN as NaN); for finite z, in the mode of byte 19, no
+//     NaN component, finite components of ctan and ctanh (and of ccot and
+//     ccoth for |z| >= 2^-1020), no invalid, divide-by-zero at that
+//     pole only, overflow exactly where a component is infinite, underflow
+//     only with a component of magnitude at most 2^-1022; and, where the
+//     build has MPC (VELMAR_FUZZ_MPC), each component within 1 ulp of
+//     MPC's in that mode and below 1 ulp (or correctly rounded) to nearest;
 //   the batch kernels (velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n,
 //     and the batch exp, cosh and sinh) give the bits of their scalar calls,
 //     and raise the same flags (all five) and set the same errno, through
@@ -41,11 +52,16 @@
 
 #include "double_bits.h"
 #include "rounding_modes.h"
+#include <velmar/velmar_complex.h>
 #include <velmar/velmar_subrl.h>
 #include "internal/velmar_internal.h"
+#if defined(VELMAR_FUZZ_MPC)
+#include "complex_oracle.h"
+#endif
 
 #include <cerrno>
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -163,6 +179,150 @@ std::string flag_names(int flags)
         if (flags & f.flag)
             s += s.empty() ? f.name : std::string(" ") + f.name;
     return s.empty() ? "none" : s;
+}
+
+// ---- The complex functions ----------------------------------------------
+
+struct ComplexFunction {
+    const char *name;
+    velmar_complex (*f)(velmar_complex);
+    int parity;  // f(-z) = parity f(z): 1 even, -1 odd, 0 neither (cexp)
+    bool pole_at_zero;  // ccot and ccoth
+    // Components finite for every finite z (ccot and ccoth: for |z| >= 2^-1020;
+    // nearer their pole at 0, 1/z overflows).
+    bool always_finite;
+};
+
+constexpr ComplexFunction COMPLEX_FUNCTIONS[] = {
+    {"velmar_ccos", velmar_ccos, 1, false, false},
+    {"velmar_csin", velmar_csin, -1, false, false},
+    {"velmar_ctan", velmar_ctan, -1, false, true},
+    {"velmar_ccot", velmar_ccot, -1, true, true},
+    {"velmar_ccosh", velmar_ccosh, 1, false, false},
+    {"velmar_csinh", velmar_csinh, -1, false, false},
+    {"velmar_ctanh", velmar_ctanh, -1, false, true},
+    {"velmar_ccoth", velmar_ccoth, -1, true, true},
+    {"velmar_cexp", velmar_cexp, 0, false, false},
+};
+
+// A complex result that breaks a property: both parts reported, then abort.
+[[noreturn]] void complex_broken(const ComplexFunction &cf, const char *what, const char *mode,
+                                 velmar_complex z, velmar_complex got)
+{
+    std::fprintf(stderr,
+                 "velmar_fuzz: %s %s (%s)\n  z = %a + %ai (0x%016llX 0x%016llX)\n"
+                 "  result %a + %ai (0x%016llX 0x%016llX)\n",
+                 cf.name, what, mode, z.real(), z.imag(),
+                 static_cast<unsigned long long>(bits(z.real())),
+                 static_cast<unsigned long long>(bits(z.imag())), got.real(), got.imag(),
+                 static_cast<unsigned long long>(bits(got.real())),
+                 static_cast<unsigned long long>(bits(got.imag())));
+    std::abort();
+}
+
+bool same(velmar_complex a, velmar_complex b)
+{
+    return same(a.real(), b.real()) && same(a.imag(), b.imag());
+}
+
+// a + bi and its images under the exact maps of the symmetries: negation
+// and multiplication by +-i move and negate parts without rounding.
+velmar_complex conj_of(velmar_complex w) { return {w.real(), -w.imag()}; }
+velmar_complex neg_of(velmar_complex w) { return {-w.real(), -w.imag()}; }
+velmar_complex times_i(velmar_complex w) { return {-w.imag(), w.real()}; }
+velmar_complex times_minus_i(velmar_complex w) { return {w.imag(), -w.real()}; }
+
+// To nearest: the symmetries of each function and the identities that tie
+// the trigonometric functions to the hyperbolic ones, bit for bit.
+void check_complex_symmetries(velmar_complex z)
+{
+    const char *mode = "FE_TONEAREST";
+    for (const ComplexFunction &cf : COMPLEX_FUNCTIONS) {
+        velmar_complex w = cf.f(z);
+        if (!same(cf.f(conj_of(z)), conj_of(w)))
+            complex_broken(cf, "f(conj z) is not conj f(z)", mode, z, w);
+        velmar_complex m = cf.f(neg_of(z));
+        if (cf.parity != 0 && !same(m, cf.parity > 0 ? w : neg_of(w)))
+            complex_broken(cf, cf.parity > 0 ? "f(-z) is not f(z)" : "f(-z) is not -f(z)", mode, z, w);
+    }
+    velmar_complex iz = times_i(z);
+    const struct {
+        const ComplexFunction &trig;
+        velmar_complex expected;
+        const char *what;
+    } identities[] = {
+        {COMPLEX_FUNCTIONS[0], velmar_ccosh(iz), "ccos z is not ccosh(iz)"},
+        {COMPLEX_FUNCTIONS[1], times_minus_i(velmar_csinh(iz)), "csin z is not -i csinh(iz)"},
+        {COMPLEX_FUNCTIONS[2], times_minus_i(velmar_ctanh(iz)), "ctan z is not -i ctanh(iz)"},
+        {COMPLEX_FUNCTIONS[3], times_i(velmar_ccoth(iz)), "ccot z is not i ccoth(iz)"},
+    };
+    for (const auto &id : identities) {
+        velmar_complex w = id.trig.f(z);
+        if (!same(w, id.expected))
+            complex_broken(id.trig, id.what, mode, z, w);
+    }
+}
+
+// For finite z in the mode: no NaN, the components that must be finite
+// finite, and the flags: no invalid, divide-by-zero at the pole alone,
+// overflow exactly with an infinite component, underflow only with a
+// component at most 2^-1022 in magnitude.  With MPC, each component within
+// 1 ulp of the exact one (below 1 ulp or correctly rounded to nearest).
+void check_complex_values(velmar_complex z, const velmar_modes::Mode &m)
+{
+    if (!std::isfinite(z.real()) || !std::isfinite(z.imag()))
+        return;
+    bool at_zero = z.real() == 0.0 && z.imag() == 0.0;
+    for (const ComplexFunction &cf : COMPLEX_FUNCTIONS) {
+        velmar_complex w;
+        std::fesetround(m.mode);
+        Raised r = raised([&] { w = cf.f(z); });
+        std::fesetround(FE_TONEAREST);
+        bool pole = cf.pole_at_zero && at_zero;
+        bool infinite = std::isinf(w.real()) || std::isinf(w.imag());
+        bool tiny = std::islessequal(std::fabs(w.real()), DBL_MIN) ||
+                    std::islessequal(std::fabs(w.imag()), DBL_MIN);
+        if (std::isnan(w.real()) || std::isnan(w.imag()))
+            complex_broken(cf, "NaN component for a finite z", m.name, z, w);
+        bool near_pole = cf.pole_at_zero && std::isless(std::fabs(z.real()), 0x1p-1020) &&
+                         std::isless(std::fabs(z.imag()), 0x1p-1020);
+        if (cf.always_finite && !near_pole && infinite)
+            complex_broken(cf, "infinite component for a finite z", m.name, z, w);
+        if (r.flags & FE_INVALID)
+            complex_broken(cf, "raises invalid for a finite z", m.name, z, w);
+        if (((r.flags & FE_DIVBYZERO) != 0) != pole)
+            complex_broken(cf, pole ? "no divide-by-zero at the pole" : "divide-by-zero off the pole",
+                           m.name, z, w);
+        if (!pole && ((r.flags & FE_OVERFLOW) != 0) != infinite)
+            complex_broken(cf, infinite ? "infinite component without overflow" : "overflow with finite components",
+                           m.name, z, w);
+        if ((r.flags & FE_UNDERFLOW) && !tiny)
+            complex_broken(cf, "underflow without a tiny component", m.name, z, w);
+#if defined(VELMAR_FUZZ_MPC)
+        if (pole)
+            continue;
+        static velmar_cx::Fn const FN[] = {velmar_cx::CCOS,  velmar_cx::CSIN,  velmar_cx::CTAN,
+                                           velmar_cx::CCOT,  velmar_cx::CCOSH, velmar_cx::CSINH,
+                                           velmar_cx::CTANH, velmar_cx::CCOTH, velmar_cx::CEXP};
+        mpfr_t ex[2];
+        mpfr_init2(ex[0], velmar_cx::ORACLE_BITS);
+        mpfr_init2(ex[1], velmar_cx::ORACLE_BITS);
+        velmar_cx::exact(FN[&cf - COMPLEX_FUNCTIONS], z.real(), z.imag(), ex[0], ex[1]);
+        const double got[2] = {w.real(), w.imag()};
+        for (int k = 0; k < 2; ++k) {
+            double err = velmar_cx::ulp_error(got[k], ex[k], m.mode);
+            bool ok = m.mode == FE_TONEAREST ? err < 1.0 || got[k] == velmar_cx::rounded(ex[k], m.mode)
+                                             : velmar_cx::within_one_ulp(got[k], ex[k], m.mode, err);
+            if (!ok) {
+                std::fprintf(stderr, "velmar_fuzz: %s component %s %.3g ulp from MPC's (%a)\n", cf.name,
+                             k ? "im" : "re", err, velmar_cx::rounded(ex[k], m.mode));
+                complex_broken(cf, "not within 1 ulp", m.name, z, w);
+            }
+        }
+        mpfr_clear(ex[0]);
+        mpfr_clear(ex[1]);
+#endif
+    }
 }
 
 // The batch kernels on one set of functions (a path, or the entry points).
@@ -351,6 +511,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check_cchshl(y, x);
     check_redupil(x, y);
     check_redupil(y, x);
+    check_complex_symmetries(velmar_complex{x, y});
+    check_complex_symmetries(velmar_complex{y, x});
+    check_complex_values(velmar_complex{x, y}, m);
+    check_complex_values(velmar_complex{y, x}, m);
     check_batches(l, m, x, y);
     return 0;
 }
