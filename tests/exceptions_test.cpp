@@ -4,13 +4,15 @@
 // leave set (inexact too for _ctansl, whose exact results raise none), the
 // edges of the series' overflow
 // fallback in all four rounding modes, and a run with invalid, division by
-// zero and overflow trapped on ordinary arguments.
+// zero and overflow trapped on ordinary arguments (the complex functions'
+// too).
 //
 // Built with -frounding-math, and every argument is read at run time, so
 // nothing is worked out at compile time in the default mode.
 
 #include "double_bits.h"
 #include "rounding_modes.h"
+#include <velmar/velmar_complex.h>
 #include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
@@ -291,12 +293,36 @@ std::vector<double> results(const Ordinary &a)
     velmar_sinh_n(n, a.x.data(), sh.data());
     for (const std::vector<double> *v : {&c, &s, &r, &d, &e, &ch, &sh})
         out.insert(out.end(), v->begin(), v->end());
+    // The complex functions at t + ih (ccos, csin, ctan, ccot) and h + it
+    // (the hyperbolic ones and cexp): |h| <= 355, so no component
+    // overflows, with |t| to 1024 and, second, to 2^49 and |h| <= 3.55;
+    // ccot and ccoth off the tiny z whose 1/z overflows.
+    velmar_complex (*const trig[])(velmar_complex) = {velmar_ccos, velmar_csin, velmar_ctan, velmar_ccot};
+    velmar_complex (*const hyp[])(velmar_complex) = {velmar_ccosh, velmar_csinh, velmar_ctanh,
+                                                      velmar_ccoth, velmar_cexp};
+    auto add = [&](velmar_complex w) {
+        out.push_back(w.real());
+        out.push_back(w.imag());
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const double ts[] = {a.re[i], a.r[i]}, hs[] = {a.im[i], a.im[i] / 100};
+        for (int k = 0; k < 2; ++k) {
+            double t = ts[k], h = hs[k];
+            bool near_pole = std::fmax(std::fabs(t), std::fabs(h)) < 0x1p-1000;
+            for (auto f : trig)
+                if (!(near_pole && f == velmar_ccot))
+                    add(f(velmar_complex{t, h}));
+            for (auto f : hyp)
+                if (!(near_pole && f == velmar_ccoth))
+                    add(f(velmar_complex{h, t}));
+        }
+    }
     return out;
 }
 
-// With invalid, division by zero and overflow trapped, every kernel and
-// batch kernel runs through the ordinary arguments and gives the untrapped
-// bits.  The trapped run is a child process: a trap kills it with SIGFPE,
+// With invalid, division by zero and overflow trapped, every kernel, batch
+// kernel and complex function runs through the ordinary arguments and
+// gives the untrapped bits.  The trapped run is a child process: a trap kills it with SIGFPE,
 // which fails this test and not the whole run.
 TEST(Traps, OrdinaryArgumentsRunToTheEnd)
 {
