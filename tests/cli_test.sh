@@ -44,6 +44,13 @@ exp 710|exp      inf                      0x7FF0000000000000
 cosh -1|cosh     1.5430806348152437       0x3FF8B07551D9F550
 sinh -1|sinh     -1.1752011936438014      0xBFF2CD9FC44EB982
 sinh -0|sinh     -0                       0x8000000000000000
+ctan 1.5 0.1|ctan.re  4.692385204651135        0x4012C500A088D7F4
+ctan 1.5 0.1|ctan.im  6.694628865714379        0x401AC74CCA146741
+ccosh 710 0.1|ccosh.re 1.1114170487701059e+308  0x7FE3C8AC5EE9954D
+csin 3 -2|csin.im  3.59056458998578         0x400CB979ED81510C
+cexp 1 1|cexp.re  1.4686939399158851       0x3FF77FC5377C5A96
+ccot 0 0|ccot.im  -inf                     0xFFF0000000000000
+ccoth 0 0|ccoth.re inf                      0x7FF0000000000000
 END
 
 # Many arguments, a line each, from standard input (-) or a file (--from):
@@ -61,6 +68,9 @@ for how in - --from; do
     [ "$rc" -eq 0 ] && [ ! -s "$err" ] && cmp -s "$out" "$err.want" ||
         { echo "FAIL: velmar ctansl $how: exit $rc:"; cat "$out" "$err"; fails=$((fails + 1)); }
 done
+printf '1 1\n\n1 -1\n' | "$velmar" cexp - >"$out" 2>"$err"
+[ "$(grep -c '^cexp.re  1.4686939399158851 ' "$out")" = 2 ] && [ "$(grep -c '^cexp.im ' "$out")" = 2 ] ||
+    { echo "FAIL: velmar cexp - on two lines:"; cat "$out" "$err"; fails=$((fails + 1)); }
 printf '1\n-1\n' | "$velmar" cchshl - >"$out" 2>"$err"
 [ "$(grep -c '^cosh     1.5430806348152437 ' "$out")" = 2 ] && [ "$(grep -c '^sinh ' "$out")" = 2 ] ||
     { echo "FAIL: velmar cchshl - on two lines:"; cat "$out" "$err"; fails=$((fails + 1)); }
@@ -110,7 +120,7 @@ done <<'END'
 --bounds-markdown FILE
 --help
 END
-for text in "exp X" "cosh X" "sinh X" "--from FILE"; do
+for text in "exp X" "cosh X" "sinh X" "ccos RE IM" "--from FILE"; do
     expect_out "--help" "$text"
 done
 
@@ -165,6 +175,8 @@ expect_error "cchshl" cchshl
 expect_error "cchshl" cchshl 1 2
 expect_error "ctansl" ctansl 1
 expect_error "zz" ctansl 1 zz
+expect_error "expected 2 arguments (RE IM), got 1" cexp 1
+expect_error "zz" ctanh zz 1
 expect_error "frobnicate" frobnicate 1
 expect_error "demo" demo extra
 expect_error "--help" --help extra

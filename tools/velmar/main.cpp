@@ -6,6 +6,8 @@
 //   velmar ctansl RE IM    the tan/cot denominator series of RE + IM i
 //   velmar exp X, cosh X, sinh X
 //                          the correctly rounded e^X, cosh X, sinh X
+//   velmar ccos RE IM, csin, ctan, ccot, ccosh, csinh, ctanh, ccoth, cexp
+//                          the complex function at RE + IM i, both parts
 //   velmar COMMAND -       the arguments from standard input, a line each
 //   velmar COMMAND --from FILE
 //                          the arguments from FILE, a line each
@@ -61,6 +63,9 @@ const char USAGE[] =
     "  exp X           e^X, correctly rounded\n"
     "  cosh X          cosh X, correctly rounded\n"
     "  sinh X          sinh X, correctly rounded\n"
+    "  ccos RE IM      cos z at z = RE + IM i, its real and imaginary parts;\n"
+    "                  csin, ctan, ccot, ccosh, csinh, ctanh, ccoth and cexp\n"
+    "                  alike (each part within 1 ulp)\n"
     "  demo            the three kernels on a dozen telling arguments\n"
     "  ccos RE IM      the complex function of RE + IM i, each part rounded\n"
     "                  once: also csin, ctan, ccot, ccosh, csinh, ctanh,\n"
@@ -71,9 +76,9 @@ const char USAGE[] =
     "  help            this text, as -h and --help\n"
     "\n"
     "Many arguments: with - in their place a command reads them from standard\n"
-    "input, with --from FILE from FILE, one call per line (ctansl: RE and IM\n"
-    "on the line, separated by blanks; blank lines are skipped); every line\n"
-    "is read before anything is printed.\n"
+    "input, with --from FILE from FILE, one call per line (ctansl and the\n"
+    "complex functions: RE and IM on the line, separated by blanks; blank\n"
+    "lines are skipped); every line is read before anything is printed.\n"
     "\n"
     "accuracy options (velmar accuracy --help says more):\n"
     "  --samples N     random arguments per region (default 100000)\n"
@@ -98,7 +103,8 @@ const char USAGE[] =
     "  bit pattern     bits:3FF8000000000000   (exactly 16 hex digits)\n"
     "\n"
     "Each result is printed as NAME DECIMAL BITS, the decimal being the\n"
-    "shortest one that reads back to the same double.\n"
+    "shortest one that reads back to the same double; a complex result as\n"
+    "two lines, NAME.re and NAME.im (ctan.re, ctan.im).\n"
     "\n"
     "Exit status: 0; 2 for bad input (including an input file that cannot be\n"
     "read); 1 when the output could not be written.\n";
@@ -265,6 +271,13 @@ void show_ctansl(const char *indent, double re, double im)
     print_value(indent, "ctansl", _ctansl(velmar_complex{re, im}));
 }
 
+// Both parts of a complex function's result, as NAME.re and NAME.im.
+void show_complex(const char *name, velmar_complex w)
+{
+    print_value("", (std::string(name) + ".re").c_str(), w.real());
+    print_value("", (std::string(name) + ".im").c_str(), w.imag());
+}
+
 // The commands that evaluate a function: their name, their arguments, and
 // what prints the results for one set of them.
 struct Function {
@@ -281,6 +294,12 @@ const Function FUNCTIONS[] = {
     {"exp", 1, "X", [](const double *a) { print_value("", "exp", velmar_exp(a[0])); }},
     {"cosh", 1, "X", [](const double *a) { print_value("", "cosh", velmar_cosh(a[0])); }},
     {"sinh", 1, "X", [](const double *a) { print_value("", "sinh", velmar_sinh(a[0])); }},
+#define VELMAR_COMPLEX_COMMAND(f)                                                                  \
+    {#f, 2, "RE IM", [](const double *a) { show_complex(#f, velmar_##f(velmar_complex{a[0], a[1]})); }}
+    VELMAR_COMPLEX_COMMAND(ccos),  VELMAR_COMPLEX_COMMAND(csin),  VELMAR_COMPLEX_COMMAND(ctan),
+    VELMAR_COMPLEX_COMMAND(ccot),  VELMAR_COMPLEX_COMMAND(ccosh), VELMAR_COMPLEX_COMMAND(csinh),
+    VELMAR_COMPLEX_COMMAND(ctanh), VELMAR_COMPLEX_COMMAND(ccoth), VELMAR_COMPLEX_COMMAND(cexp),
+#undef VELMAR_COMPLEX_COMMAND
 };
 
 // The arguments of f, arity numbers a line, from the lines of in (named
