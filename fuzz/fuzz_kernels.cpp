@@ -22,7 +22,9 @@
 //     pole only, overflow exactly where a component is infinite, underflow
 //     only with a component of magnitude at most 2^-1022; and, where the
 //     build has MPC (VELMAR_FUZZ_MPC), each component within 1 ulp of
-//     MPC's in that mode and below 1 ulp (or correctly rounded) to nearest;
+//     MPC's in that mode and below 1 ulp (or correctly rounded) to nearest
+//     (ctan, ccot, ctanh and ccoth beyond |h| = 720, where they are +-1
+//     and 0 within 2^-2077, against those values instead);
 //   the batch kernels (velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n,
 //     and the batch exp, cosh and sinh) give the bits of their scalar calls,
 //     and raise the same flags (all five) and set the same errno, through
@@ -191,18 +193,19 @@ struct ComplexFunction {
     // Components finite for every finite z (ccot and ccoth: for |z| >= 2^-1020;
     // nearer their pole at 0, 1/z overflows).
     bool always_finite;
+    bool trig;  // the argument of cosh, sinh and e^x is Im z (else Re z)
 };
 
 constexpr ComplexFunction COMPLEX_FUNCTIONS[] = {
-    {"velmar_ccos", velmar_ccos, 1, false, false},
-    {"velmar_csin", velmar_csin, -1, false, false},
-    {"velmar_ctan", velmar_ctan, -1, false, true},
-    {"velmar_ccot", velmar_ccot, -1, true, true},
-    {"velmar_ccosh", velmar_ccosh, 1, false, false},
-    {"velmar_csinh", velmar_csinh, -1, false, false},
-    {"velmar_ctanh", velmar_ctanh, -1, false, true},
-    {"velmar_ccoth", velmar_ccoth, -1, true, true},
-    {"velmar_cexp", velmar_cexp, 0, false, false},
+    {"velmar_ccos", velmar_ccos, 1, false, false, true},
+    {"velmar_csin", velmar_csin, -1, false, false, true},
+    {"velmar_ctan", velmar_ctan, -1, false, true, true},
+    {"velmar_ccot", velmar_ccot, -1, true, true, true},
+    {"velmar_ccosh", velmar_ccosh, 1, false, false, false},
+    {"velmar_csinh", velmar_csinh, -1, false, false, false},
+    {"velmar_ctanh", velmar_ctanh, -1, false, true, false},
+    {"velmar_ccoth", velmar_ccoth, -1, true, true, false},
+    {"velmar_cexp", velmar_cexp, 0, false, false, false},
 };
 
 // A complex result that breaks a property: both parts reported, then abort.
@@ -298,6 +301,19 @@ void check_complex_values(velmar_complex z, const velmar_modes::Mode &m)
                            m.name, z, w);
         if ((r.flags & FE_UNDERFLOW) && !tiny)
             complex_broken(cf, "underflow without a tiny component", m.name, z, w);
+        // tan, cot, tanh and coth for |h| > 720 (h the argument of cosh and
+        // sinh): one component is +-1 within 2^-2077 and the other below
+        // 2^-2077 in magnitude, so the rounded components are 1 or the
+        // double below it, and 0 or 2^-1074; MPC would need some 2.9 |h|
+        // bits to resolve them.
+        double h = std::fabs(cf.trig ? z.imag() : z.real());
+        if (cf.always_finite && std::isgreater(h, 720.0)) {
+            double big = std::fmax(std::fabs(w.real()), std::fabs(w.imag()));
+            double small = std::fmin(std::fabs(w.real()), std::fabs(w.imag()));
+            if (!(big == 1.0 || big == 0x1.fffffffffffffp-1) || small > 0x1p-1074)
+                complex_broken(cf, "not +-1 and 0 for |h| > 720", m.name, z, w);
+            continue;
+        }
 #if defined(VELMAR_FUZZ_MPC)
         if (pole)
             continue;
