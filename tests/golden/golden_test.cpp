@@ -603,8 +603,11 @@ std::vector<Arg> cx_zeros(SplitMix64 &g)
     });
 }
 
-// t = k pi/2 + d with 2^-47 <= |d| <= 2^-20 (about 1e-14 to 1e-6), k to
-// 2^40: near the poles of tan and cot (and of tanh and coth in t); h small.
+// Near the poles of tan and cot (and of tanh and coth in t), h small: t =
+// k P + d, P the double of pi/2, 2^-47 <= |d| <= 2^-20 (about 1e-14 to
+// 1e-6); for k below 64 t lies within about d of k pi/2, for k up to 2^40
+// d is lost in the rounding of k P, which itself falls short of k pi/2 by
+// k 6.1e-17.
 std::vector<Arg> cx_poles(SplitMix64 &g)
 {
     return draw(g, NC, [](SplitMix64 &g) {
