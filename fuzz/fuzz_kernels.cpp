@@ -19,12 +19,15 @@
 //     bit for bit (NaN as NaN); for finite z, in the mode of byte 19, no
 //     NaN component, finite components of ctan and ctanh (and of ccot and
 //     ccoth for |z| >= 2^-1020), no invalid, divide-by-zero at that
-//     pole only, overflow exactly where a component is infinite, underflow
+//     pole only, overflow where a component is infinite and else only with
+//     one at DBL_MAX (overflow rounded toward zero), underflow
 //     only with a component of magnitude at most 2^-1022; and, where the
 //     build has MPC (VELMAR_FUZZ_MPC), each component within 1 ulp of
 //     MPC's in that mode and below 1 ulp (or correctly rounded) to nearest
 //     (ctan, ccot, ctanh and ccoth beyond |h| = 720, where they are +-1
-//     and 0 within 2^-2077, against those values instead);
+//     and 0 within 2^-2077, against those values instead; a component
+//     beyond MPFR's range against infinity or DBL_MAX by the mode, one
+//     below it against 0 or 2^-1074);
 //   the batch kernels (velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n,
 //     and the batch exp, cosh and sinh) give the bits of their scalar calls,
 //     and raise the same flags (all five) and set the same errno, through
@@ -268,7 +271,8 @@ void check_complex_symmetries(velmar_complex z)
 
 // For finite z in the mode: no NaN, the components that must be finite
 // finite, and the flags: no invalid, divide-by-zero at the pole alone,
-// overflow exactly with an infinite component, underflow only with a
+// overflow with an infinite component and else only with one at DBL_MAX
+// (rounded toward zero), underflow only with a
 // component at most 2^-1022 in magnitude.  With MPC, each component within
 // 1 ulp of the exact one (below 1 ulp or correctly rounded to nearest).
 void check_complex_values(velmar_complex z, const velmar_modes::Mode &m)
@@ -296,21 +300,25 @@ void check_complex_values(velmar_complex z, const velmar_modes::Mode &m)
         if (((r.flags & FE_DIVBYZERO) != 0) != pole)
             complex_broken(cf, pole ? "no divide-by-zero at the pole" : "divide-by-zero off the pole",
                            m.name, z, w);
-        if (!pole && ((r.flags & FE_OVERFLOW) != 0) != infinite)
-            complex_broken(cf, infinite ? "infinite component without overflow" : "overflow with finite components",
-                           m.name, z, w);
+        // Overflow rounds to DBL_MAX in the modes toward zero.
+        bool at_max = std::fabs(w.real()) == DBL_MAX || std::fabs(w.imag()) == DBL_MAX;
+        if (!pole && infinite && !(r.flags & FE_OVERFLOW))
+            complex_broken(cf, "infinite component without overflow", m.name, z, w);
+        if ((r.flags & FE_OVERFLOW) && !infinite && !at_max)
+            complex_broken(cf, "overflow with components below DBL_MAX", m.name, z, w);
         if ((r.flags & FE_UNDERFLOW) && !tiny)
             complex_broken(cf, "underflow without a tiny component", m.name, z, w);
         // tan, cot, tanh and coth for |h| > 720 (h the argument of cosh and
         // sinh): one component is +-1 within 2^-2077 and the other below
-        // 2^-2077 in magnitude, so the rounded components are 1 or the
-        // double below it, and 0 or 2^-1074; MPC would need some 2.9 |h|
-        // bits to resolve them.
+        // 2^-2077 in magnitude, so the rounded components are 1 or a
+        // neighbour (tanh below 1, coth above), and 0 or 2^-1074; MPC would
+        // need some 2.9 |h| bits to resolve them.
         double h = std::fabs(cf.trig ? z.imag() : z.real());
         if (cf.always_finite && std::isgreater(h, 720.0)) {
             double big = std::fmax(std::fabs(w.real()), std::fabs(w.imag()));
             double small = std::fmin(std::fabs(w.real()), std::fabs(w.imag()));
-            if (!(big == 1.0 || big == 0x1.fffffffffffffp-1) || small > 0x1p-1074)
+            bool near_one = big == 1.0 || big == 0x1.fffffffffffffp-1 || big == 0x1.0000000000001p+0;
+            if (!near_one || small > 0x1p-1074)
                 complex_broken(cf, "not +-1 and 0 for |h| > 720", m.name, z, w);
             continue;
         }
@@ -323,9 +331,36 @@ void check_complex_values(velmar_complex z, const velmar_modes::Mode &m)
         mpfr_t ex[2];
         mpfr_init2(ex[0], velmar_cx::ORACLE_BITS);
         mpfr_init2(ex[1], velmar_cx::ORACLE_BITS);
+        mpfr_clear_underflow();
         velmar_cx::exact(FN[&cf - COMPLEX_FUNCTIONS], z.real(), z.imag(), ex[0], ex[1]);
+        bool mpfr_underflow = mpfr_underflow_p() != 0;
         const double got[2] = {w.real(), w.imag()};
         for (int k = 0; k < 2; ++k) {
+            // A component beyond MPFR's exponent range (cosh of 2^933, say)
+            // comes back infinite: the double is then infinite or DBL_MAX
+            // by the mode.
+            if (mpfr_inf_p(ex[k])) {
+                bool neg = mpfr_signbit(ex[k]) != 0;
+                bool to_max = m.mode == FE_TOWARDZERO || m.mode == (neg ? FE_UPWARD : FE_DOWNWARD);
+                double want = std::copysign(to_max ? DBL_MAX : INFINITY, neg ? -1.0 : 1.0);
+                if (!same(got[k], want))
+                    complex_broken(cf, "not the rounding of a component beyond 2^1024", m.name, z, w);
+                continue;
+            }
+            // One below MPFR's range (e^x for x = -2^129) comes back as a
+            // zero of its sign, as an exact zero does, and MPC's underflow
+            // flag does not say which part underflowed: the double is then
+            // that zero, or 2^-1074 of its sign where the mode rounds away
+            // from zero.
+            if (mpfr_zero_p(ex[k]) && mpfr_underflow) {
+                bool neg = mpfr_signbit(ex[k]) != 0;
+                bool away = m.mode == (neg ? FE_DOWNWARD : FE_UPWARD);
+                double sign = neg ? -1.0 : 1.0;
+                if (!same(got[k], std::copysign(0.0, sign)) &&
+                    !(away && same(got[k], std::copysign(0x1p-1074, sign))))
+                    complex_broken(cf, "not the rounding of a component below 2^-1074", m.name, z, w);
+                continue;
+            }
             double err = velmar_cx::ulp_error(got[k], ex[k], m.mode);
             bool ok = m.mode == FE_TONEAREST ? err < 1.0 || got[k] == velmar_cx::rounded(ex[k], m.mode)
                                              : velmar_cx::within_one_ulp(got[k], ex[k], m.mode, err);
