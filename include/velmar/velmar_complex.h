@@ -33,6 +33,13 @@
 #include <velmar/velmar_subrl.h>
 
 #ifdef __cplusplus
+/* The result is a std::complex<double> in C++: two doubles, real part
+ * first, returned as a double _Complex is (tests/complex_c_abi_test.c holds
+ * it on every target built), which Clang cannot know. */
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" {
 #endif
 
@@ -48,6 +55,9 @@ VELMAR_API velmar_complex velmar_cexp(velmar_complex z);
 
 #ifdef __cplusplus
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 #endif
 
 #endif /* VELMAR_COMPLEX_H */

@@ -68,7 +68,6 @@ constexpr std::uint64_t INF_BITS = 0x7ff0000000000000;
 
 inline bool is_finite(double x) { return (bits_of(x) & ABS_MASK) < INF_BITS; }
 inline bool is_nan(double x) { return (bits_of(x) & ABS_MASK) > INF_BITS; }
-inline bool is_zero(double x) { return (bits_of(x) & ABS_MASK) == 0; }
 inline bool sign_of(double x) { return bits_of(x) >> 63; }
 
 // 2^k for -1022 <= k <= 1023, exact.
@@ -248,6 +247,7 @@ constexpr double SERIES_ARG = 0x1p-4;  // 0.0625: the series of cosh and sinh be
 constexpr double EXP_DD_MAX = 745.0;   // velmar_exp_dd's range (to 746)
 constexpr double EXP_CAP = 1500.0;     // e^1500 2^-1074 > 2^1024: every product overflows
 constexpr double TANH_ONE_ARG = 32.0;  // Re tanh, coth = 1 - d above
+constexpr double SINCOS_SAME_BITS = 0x1p22;  // 4194304
 
 // The odd and even pair of a tiny t > 0, t < 2^-30: t (1 + sg t^2/6) and
 // 1 + sg t^2/2 (sg = +1: sinh, cosh; -1: sin, cos), within 2^-120
@@ -275,7 +275,9 @@ inline pair_sdd sin_cos(double y)
         return {{0.0, 0.0, 0}, {1.0, 0.0, 0}};
     if (y < TINY_ARG)
         return tiny_pair(y, -1.0);
-    velmar_sincos_t sc = velmar_sincos_dd(y);
+    // Below 2^22 both builds of velmar_sincos_dd give the same bits; above,
+    // the one without fma runs on every processor.
+    velmar_sincos_t sc = y < SINCOS_SAME_BITS ? velmar_sincos_dd(y) : velmar_sincos_dd_nofma(y);
     return {normalise(sc.sh, sc.sl, 0), normalise(sc.ch, sc.cl, 0)};
 }
 
