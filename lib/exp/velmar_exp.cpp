@@ -79,7 +79,7 @@ void raise_underflow()
     errno = ERANGE;
 }
 
-// The same for h + m + l, where m is ready before l: the padding goes
+// The rounding test (round_test) for h + m + l, where m is ready before l: the padding goes
 // into m, so that l, the last to be ready, meets it in one addition.
 inline bool round_test3(double h, double m, double l, double err, double &y)
 {
@@ -87,126 +87,6 @@ inline bool round_test3(double h, double m, double l, double err, double &y)
     double down = h + ((m - err) + l);
     y = up;
     return up == down;
-}
-
-// cosh x (odd = false) or sinh x (odd = true) for 0.5 <= |x| <= 40, or
-// false where the rounding test cannot decide.  a = |x| = k L12 + s + c:
-// e^a = 2^E X, X = T e^s e^c, as for exp, and e^-a = 2^E Y, Y = 2^(E2 - E)
-// U e^-s e^-c with U = 2^(-k/4096 - E2) from the same tables at the
-// negated index (vh + vte + vh urho, the factor 2^(E2 - E) >= 2^-117
-// exact).  e^s and e^-s share the even and odd parts of the polynomial,
-// e^+-s = 1 +- po + ev, po = s + s^3 C3, ev = s^2 (C2 + s^2 C4)
-// (proofs/exp_fast.sollya).  So X +- Y = (th +- vh) + (th +- vh) ev + (th
-// -+ vh) po + ux (1 + s) +- uy (1 - s), ux = th (rho + c) + te, uy = vh
-// (urho - c) + vte: the leading sum by a fast two-sum (vh <= 0.37 th, as
-// e^-2a <= e^-1), the other terms rounded, the rest in l.  Within
-// EPS_FAST_HYP = 2^-60.5 of X +- Y absolutely, the rounding of l +-
-// EPS_FAST_HYP included (proofs/hyp_fast.gappa).  The result is y
-// 2^(E-1), exact.
-template <bool FMA>
-inline __attribute__((always_inline)) bool hyp_fast(double x, bool odd, double &y)
-{
-    double a = std::fabs(x);
-    FastReduced r = fast_reduce<FMA>(a);
-    double th, te, rho, uh, ute, urho;
-    table_product<FMA>(r.kbits, th, te, rho);
-    table_product<FMA>(-r.kbits, uh, ute, urho);
-    // k = 4096 E + m and -k = 4096 E2 + m2: E2 = -E, or -E - 1 where m != 0.
-    int E = static_cast<int>(static_cast<std::int64_t>(r.kbits >> 12) -
-                             static_cast<std::int64_t>(FAST_SHIFT_BITS >> 12));
-    double f = pow2(-2 * E - ((r.kbits & 4095) != 0 ? 1 : 0));
-    double vh = uh * f, vte = ute * f;
-    double s = r.s;
-    double z = s * s;
-    double po = mul_add<FMA>(z * s, C3, s);
-    double ev = z * mul_add<FMA>(z, C4, C2);
-    double ux = mul_add<FMA>(th, plus_c<FMA>(r, rho), te);
-    double uy = mul_add<FMA>(vh, minus_c<FMA>(r, urho), vte);
-    double sh, l;
-    if (odd) {
-        sh = th - vh;
-        double rest = ((th - sh) - vh) + mul_add<FMA>(ux + uy, s, ux - uy);
-        l = mul_add<FMA>(th + vh, po, mul_add<FMA>(sh, ev, rest));
-        if (std::signbit(x)) {
-            sh = -sh;
-            l = -l;
-        }
-    } else {
-        sh = th + vh;
-        double rest = ((th - sh) + vh) + mul_add<FMA>(ux - uy, s, ux + uy);
-        l = mul_add<FMA>(th - vh, po, mul_add<FMA>(sh, ev, rest));
-    }
-    if (!round_test(sh, l, EPS_FAST_HYP, y))
-        return false;
-    y *= 0.5 * scale_of(r.kbits);
-    return true;
-}
-
-// cosh x for 2^-26 <= |x| < 0.5, or false where the rounding test cannot
-// decide.  cosh x = 1 + z/2 + z^2/24 + z^3 R(z), z = x^2, R the Taylor
-// polynomial C6 + z C8 + ... + z^6 C18 by Estrin's scheme in z and z^2
-// (with the rounded coefficients within 2^-68 of cosh x, the Taylor rest
-// below 2^-81, proofs/cosh_poly.sollya).  The two leading terms
-// are exact or nearly: x^2 = z + ze and z^2 = p + pe by fma or Dekker's
-// product, p C4 = qh + qe the same, the rest of 1/24 (C4_LO) and of z^2
-// (pe + 2 z ze) in the low part; hz = z/2 and qh meet in a fast two-sum, 1
-// and their sum in an exact one.  The low part l, below 2^-15.3, carries
-// the rest: within EPS_COSH_POLY = 2^-64 of cosh x absolutely, the
-// rounding of l +- EPS_COSH_POLY included (proofs/cosh_poly.gappa).
-template <bool FMA>
-inline __attribute__((always_inline)) bool cosh_poly(double x, double &y)
-{
-    double z, ze, p, pe, qh, qe;
-    two_prod<FMA>(x, x, z, ze);
-    two_prod<FMA>(z, z, p, pe);
-    two_prod<FMA>(p, C4, qh, qe);
-    double a0 = mul_add<FMA>(z, C8, C6);
-    double a1 = mul_add<FMA>(z, C12, C10);
-    double a2 = mul_add<FMA>(z, C16, C14);
-    double R = mul_add<FMA>(p, mul_add<FMA>(p, mul_add<FMA>(p, C18, a2), a1), a0);
-    double hz = 0.5 * z;
-    double uh = hz + qh;
-    double ue = (hz - uh) + qh;
-    double h = 1.0 + uh;
-    double e = (1.0 - h) + uh;
-    double w = mul_add<FMA>(z + z, ze, pe);
-    double m = mul_add<FMA>(w, C4, mul_add<FMA>(p, C4_LO, qe)) + 0.5 * ze;
-    double l = e + (mul_add<FMA>(z * p, R, m) + ue);
-    return round_test(h, l, EPS_COSH_POLY, y);
-}
-
-// sinh x for 2^-26 <= |x| < 0.5, or false where the rounding test cannot
-// decide.  sinh x = x + x c, c = z/6 + z^2/120 + z^3 R(z), z = x^2, R the
-// Taylor polynomial C7 + z C9 + ... + z^6 C19 by Estrin's scheme (the rest
-// below 2^-85, with the rounded coefficients within 2^-71 relative,
-// proofs/sinh_poly.sollya).  As for cosh, x^2 = z +
-// ze, z^2 = p + pe, z C3 = ch + che and p C5 = qh + qe exactly, the rests
-// of 1/6 and 1/120 (C3_LO, C5_LO) and of the squares in the low part cl;
-// ch + qh by a fast two-sum, x cH = xh + xe exactly, h = x + xh by a fast
-// two-sum: within EPS_SINH_POLY |x| = 2^-66 |x| of sinh x, the rounding of
-// l +- the bound included (proofs/sinh_poly.gappa).
-template <bool FMA>
-inline __attribute__((always_inline)) bool sinh_poly(double x, double &y)
-{
-    double z, ze, p, pe, ch, che, qh, qe, xh, xe;
-    two_prod<FMA>(x, x, z, ze);
-    two_prod<FMA>(z, z, p, pe);
-    two_prod<FMA>(z, C3, ch, che);
-    two_prod<FMA>(p, C5, qh, qe);
-    double a0 = mul_add<FMA>(z, C9, C7);
-    double a1 = mul_add<FMA>(z, C13, C11);
-    double a2 = mul_add<FMA>(z, C17, C15);
-    double R = mul_add<FMA>(p, mul_add<FMA>(p, mul_add<FMA>(p, C19, a2), a1), a0);
-    double cH = ch + qh;
-    double cE = (ch - cH) + qh;
-    double w = mul_add<FMA>(z + z, ze, pe);
-    double m3 = mul_add<FMA>(ze, C3, mul_add<FMA>(z, C3_LO, che));
-    double m5 = mul_add<FMA>(w, C5, mul_add<FMA>(p, C5_LO, qe));
-    double cl = mul_add<FMA>(z * p, R, (m3 + m5) + cE);
-    two_prod<FMA>(x, cH, xh, xe);
-    double h = x + xh;
-    double l = ((x - h) + xh) + mul_add<FMA>(x, cl, xe);
-    return round_test(h, l, std::fabs(x) * EPS_SINH_POLY, y);
 }
 
 // ---- 128-bit fixed point -----------------------------------------------
@@ -593,10 +473,10 @@ inline __attribute__((always_inline)) void recip(double h, double l, int E, doub
         res = std::fma(-l, y0, std::fma(-h, y0, 1.0));
     } else {
         double p, pe;
-        two_prod<false>(h, y0, p, pe);
+        two_prod<Scalar<false>>(h, y0, p, pe);
         res = ((1.0 - p) - pe) - l * y0;
     }
-    u = mul_add<FMA>(res, res, res);
+    u = mul_add<Scalar<FMA>>(res, res, res);
     bh = pow2(-2 * E) * y0;
 }
 
@@ -630,11 +510,11 @@ inline __attribute__((always_inline)) double hyp_middle(double x, bool odd)
     double h, l, y;
     if (odd && a < SINH_SMALL) {
         double x2, x2e, ch, che, xh, xe;
-        two_prod<FMA>(x, x, x2, x2e);
-        two_prod<FMA>(x2, C3, ch, che);
+        two_prod<Scalar<FMA>>(x, x, x2, x2e);
+        two_prod<Scalar<FMA>>(x2, C3, ch, che);
         double cl = che + (x2e * C3 + x2 * C3_LO) +
                     (x2 * x2) * (C5 + x2 * (C7 + x2 * (C9 + x2 * C11)));
-        two_prod<FMA>(x, ch, xh, xe);
+        two_prod<Scalar<FMA>>(x, ch, xh, xe);
         h = x + xh;
         l = ((x - h) + xh) + (xe + x * cl);
         if (round_test(h, l, std::fabs(h) * EPS_SINH_SMALL, y))
@@ -657,7 +537,7 @@ inline __attribute__((always_inline)) double hyp_middle(double x, bool odd)
             recip<FMA>(h, l, E, bh, u);
             double sh = h + bh;
             double se = (h - sh) + bh;
-            if (round_test3(sh, se, mul_add<FMA>(bh, u, l), EPS_HYP, y))
+            if (round_test3(sh, se, mul_add<Scalar<FMA>>(bh, u, l), EPS_HYP, y))
                 return scale(y, E - 1);
             return hyp_accurate(x, odd);
         }
@@ -683,23 +563,24 @@ inline __attribute__((always_inline)) double hyp_middle(double x, bool odd)
 template <bool FMA>
 inline __attribute__((always_inline)) double cosh_impl(double x)
 {
+    using S = Scalar<FMA>;
     std::uint64_t ab = abs_bits(x);
     double y;
     if (ab - HYP_TINY_BITS < FAST_HYP_MIN_BITS - HYP_TINY_BITS) {
-        if (__builtin_expect(cosh_poly<FMA>(x, y), 1))
+        if (__builtin_expect(round_test<S>(cosh_poly_dd<S>(x), EPS_COSH_POLY, y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, false);
     }
     if (ab - FAST_HYP_MIN_BITS <= FAST_ONE_SIDED_BITS - FAST_HYP_MIN_BITS) {
-        if (__builtin_expect(hyp_fast<FMA>(x, false, y), 1))
+        if (__builtin_expect(round_test<S>(hyp_fast_dd<S, false>(std::fabs(x), false), EPS_FAST_HYP, y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, false);
     }
     if (ab - FAST_ONE_SIDED_BITS <= FAST_MAX_BITS - FAST_ONE_SIDED_BITS) {
-        if (__builtin_expect(exp_fast<FMA>(std::fabs(x), y, false), 1))
-            return 0.5 * y;
+        if (__builtin_expect(round_test<S>(hyp_far_dd<S, false>(std::fabs(x), false), EPS_FAST_EXP, y), 1))
+            return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, false);
     }
@@ -727,23 +608,24 @@ inline __attribute__((always_inline)) double cosh_impl(double x)
 template <bool FMA>
 inline __attribute__((always_inline)) double sinh_impl(double x)
 {
+    using S = Scalar<FMA>;
     std::uint64_t ab = abs_bits(x);
     double y;
     if (ab - HYP_TINY_BITS < FAST_HYP_MIN_BITS - HYP_TINY_BITS) {
-        if (__builtin_expect(sinh_poly<FMA>(x, y), 1))
+        if (__builtin_expect(round_test<S>(sinh_poly_dd<S>(x), std::fabs(x) * EPS_SINH_POLY, y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, true);
     }
     if (ab - FAST_HYP_MIN_BITS <= FAST_ONE_SIDED_BITS - FAST_HYP_MIN_BITS) {
-        if (__builtin_expect(hyp_fast<FMA>(x, true, y), 1))
+        if (__builtin_expect(round_test<S>(hyp_fast_dd<S, true>(std::fabs(x), std::signbit(x)), EPS_FAST_HYP, y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, true);
     }
     if (ab - FAST_ONE_SIDED_BITS <= FAST_MAX_BITS - FAST_ONE_SIDED_BITS) {
-        if (__builtin_expect(exp_fast<FMA>(std::fabs(x), y, std::signbit(x)), 1))
-            return 0.5 * y;
+        if (__builtin_expect(round_test<S>(hyp_far_dd<S, true>(std::fabs(x), std::signbit(x)), EPS_FAST_EXP, y), 1))
+            return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, true);
     }

@@ -138,9 +138,6 @@ static constexpr bool OWN_EXP = true;
 static constexpr bool OWN_EXP = false;
 #endif
 
-// The lane operations are inlined into every kernel.
-#define VELMAR_LANE __attribute__((always_inline)) static inline
-
 // ---- Lane operations and the kernels on them ---------------------------------
 
 #if defined(VELMAR_BATCH_X86)
@@ -160,6 +157,7 @@ namespace avx2 {
 struct V {
     using D = __m256d;
     using M = __m256d;
+    static constexpr bool FMA = true;
     static constexpr int W = 4;
     static constexpr int K = 3;  // vectors of the series side by side
     static constexpr int G = 2;  // vectors of exp side by side (measured: 4 is slower)
@@ -209,7 +207,6 @@ struct V {
     VELMAR_LANE I iset1(std::int64_t v) { return _mm256_set1_epi64x(v); }
     VELMAR_LANE I iadd(I a, I b) { return _mm256_add_epi64(a, b); }
     VELMAR_LANE I isub(I a, I b) { return _mm256_sub_epi64(a, b); }
-    VELMAR_LANE I iand(I a, I b) { return _mm256_and_si256(a, b); }
     VELMAR_LANE I shl(I a, int n) { return _mm256_slli_epi64(a, n); }
     VELMAR_LANE I shr(I a, int n) { return _mm256_srli_epi64(a, n); }
     // The entries 2^(i/64) and 2^(j/4096) of the two tables, i = bits 6
@@ -236,6 +233,7 @@ struct V {
     }
 };
 
+#include "exp/velmar_exp_fast.inc"
 #include "lanes/velmar_batch_exp.inc"
 #include "lanes/velmar_batch_vector.inc"
 
@@ -261,6 +259,7 @@ namespace avx512 {
 struct V {
     using D = __m512d;
     using M = __mmask8;
+    static constexpr bool FMA = true;
     static constexpr int W = 8;
     static constexpr int K = 1;
     static constexpr int G = 4;  // (measured: 2 is slower)
@@ -316,7 +315,6 @@ struct V {
     VELMAR_LANE I iset1(std::int64_t v) { return _mm512_set1_epi64(v); }
     VELMAR_LANE I iadd(I a, I b) { return _mm512_add_epi64(a, b); }
     VELMAR_LANE I isub(I a, I b) { return _mm512_sub_epi64(a, b); }
-    VELMAR_LANE I iand(I a, I b) { return _mm512_and_si512(a, b); }
     // (The masked forms, as for trunc.)
     VELMAR_LANE I shl(I a, int n) { return _mm512_mask_slli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
     VELMAR_LANE I shr(I a, int n) { return _mm512_mask_srli_epi64(a, 0xff, a, static_cast<unsigned>(n)); }
@@ -345,6 +343,7 @@ struct V {
     }
 };
 
+#include "exp/velmar_exp_fast.inc"
 #include "lanes/velmar_batch_exp.inc"
 #include "lanes/velmar_batch_vector.inc"
 
@@ -368,6 +367,7 @@ namespace neon {
 struct V {
     using D = float64x2_t;
     using M = uint64x2_t;
+    static constexpr bool FMA = true;
     static constexpr int W = 2;
     static constexpr int K = 2;
     static constexpr int G = 4;
@@ -419,7 +419,6 @@ struct V {
     VELMAR_LANE I iset1(std::int64_t v) { return vdupq_n_s64(v); }
     VELMAR_LANE I iadd(I a, I b) { return vaddq_s64(a, b); }
     VELMAR_LANE I isub(I a, I b) { return vsubq_s64(a, b); }
-    VELMAR_LANE I iand(I a, I b) { return vandq_s64(a, b); }
     VELMAR_LANE I shl(I a, int n) { return vshlq_s64(a, vdupq_n_s64(n)); }
     // (Arithmetic; the kernels keep only bits it does not fill.)
     VELMAR_LANE I shr(I a, int n) { return vshlq_s64(a, vdupq_n_s64(-n)); }
@@ -440,6 +439,7 @@ struct V {
     }
 };
 
+#include "exp/velmar_exp_fast.inc"
 #include "lanes/velmar_batch_exp.inc"
 #include "lanes/velmar_batch_vector.inc"
 
