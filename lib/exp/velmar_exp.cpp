@@ -567,19 +567,19 @@ inline __attribute__((always_inline)) double cosh_impl(double x)
     std::uint64_t ab = abs_bits(x);
     double y;
     if (ab - HYP_TINY_BITS < FAST_HYP_MIN_BITS - HYP_TINY_BITS) {
-        if (__builtin_expect(round_test<S>(cosh_poly_dd<S>(x), EPS_COSH_POLY, y), 1))
+        if (__builtin_expect(round_test<S>(cosh_poly_dd<S>(x), y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, false);
     }
     if (ab - FAST_HYP_MIN_BITS <= FAST_ONE_SIDED_BITS - FAST_HYP_MIN_BITS) {
-        if (__builtin_expect(round_test<S>(hyp_fast_dd<S, false>(std::fabs(x), false), EPS_FAST_HYP, y), 1))
+        if (__builtin_expect(round_test<S>(hyp_fast_dd<S, false>(std::fabs(x), false), y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, false);
     }
     if (ab - FAST_ONE_SIDED_BITS <= FAST_MAX_BITS - FAST_ONE_SIDED_BITS) {
-        if (__builtin_expect(round_test<S>(hyp_far_dd<S, false>(std::fabs(x), false), EPS_FAST_EXP, y), 1))
+        if (__builtin_expect(round_test<S>(hyp_far_dd<S, false>(std::fabs(x), false), y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, false);
@@ -612,19 +612,19 @@ inline __attribute__((always_inline)) double sinh_impl(double x)
     std::uint64_t ab = abs_bits(x);
     double y;
     if (ab - HYP_TINY_BITS < FAST_HYP_MIN_BITS - HYP_TINY_BITS) {
-        if (__builtin_expect(round_test<S>(sinh_poly_dd<S>(x), std::fabs(x) * EPS_SINH_POLY, y), 1))
+        if (__builtin_expect(round_test<S>(sinh_poly_dd<S>(x), y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, true);
     }
     if (ab - FAST_HYP_MIN_BITS <= FAST_ONE_SIDED_BITS - FAST_HYP_MIN_BITS) {
-        if (__builtin_expect(round_test<S>(hyp_fast_dd<S, true>(std::fabs(x), std::signbit(x)), EPS_FAST_HYP, y), 1))
+        if (__builtin_expect(round_test<S>(hyp_fast_dd<S, true>(std::fabs(x), std::signbit(x)), y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, true);
     }
     if (ab - FAST_ONE_SIDED_BITS <= FAST_MAX_BITS - FAST_ONE_SIDED_BITS) {
-        if (__builtin_expect(round_test<S>(hyp_far_dd<S, true>(std::fabs(x), std::signbit(x)), EPS_FAST_EXP, y), 1))
+        if (__builtin_expect(round_test<S>(hyp_far_dd<S, true>(std::fabs(x), std::signbit(x)), y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, true);

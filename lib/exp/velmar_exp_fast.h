@@ -102,7 +102,7 @@ inline bool in_exp_fast_range(double x)
 // false.
 inline bool round_test(double h, double l, double err, double &y)
 {
-    return round_test<Scalar<true>>({h, l, 0}, err, y);
+    return round_test<Scalar<true>>({h, l, err, 0}, y);
 }
 
 // e^x for 2^-12 <= |x| < 708.2505 (in_exp_fast_range) by its fast path
@@ -111,7 +111,7 @@ template <bool FMA>
 inline __attribute__((always_inline)) bool exp_fast(double x, double &y)
 {
     using S = Scalar<FMA>;
-    return round_test<S>(exp_fast_dd<S>(x), EPS_FAST_EXP, y);
+    return round_test<S>(exp_fast_dd<S>(x), y);
 }
 
 }  // namespace velmar_exp_fast
