@@ -573,13 +573,13 @@ inline __attribute__((always_inline)) double cosh_impl(double x)
         return hyp_middle<FMA>(x, false);
     }
     if (ab - FAST_HYP_MIN_BITS <= FAST_ONE_SIDED_BITS - FAST_HYP_MIN_BITS) {
-        if (__builtin_expect(round_test<S>(hyp_fast_dd<S, false>(std::fabs(x), false), y), 1))
+        if (__builtin_expect(rounded<S>(hyp_fast_dd<S, false>(std::fabs(x), false), y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, false);
     }
     if (ab - FAST_ONE_SIDED_BITS <= FAST_MAX_BITS - FAST_ONE_SIDED_BITS) {
-        if (__builtin_expect(round_test<S>(hyp_far_dd<S, false>(std::fabs(x), false), y), 1))
+        if (__builtin_expect(rounded<S>(hyp_far_dd<S, false>(std::fabs(x), false), y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, false);
@@ -618,13 +618,13 @@ inline __attribute__((always_inline)) double sinh_impl(double x)
         return hyp_middle<FMA>(x, true);
     }
     if (ab - FAST_HYP_MIN_BITS <= FAST_ONE_SIDED_BITS - FAST_HYP_MIN_BITS) {
-        if (__builtin_expect(round_test<S>(hyp_fast_dd<S, true>(std::fabs(x), std::signbit(x)), y), 1))
+        if (__builtin_expect(rounded<S>(hyp_fast_dd<S, true>(std::fabs(x), std::signbit(x)), y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, true);
     }
     if (ab - FAST_ONE_SIDED_BITS <= FAST_MAX_BITS - FAST_ONE_SIDED_BITS) {
-        if (__builtin_expect(round_test<S>(hyp_far_dd<S, true>(std::fabs(x), std::signbit(x)), y), 1))
+        if (__builtin_expect(rounded<S>(hyp_far_dd<S, true>(std::fabs(x), std::signbit(x)), y), 1))
             return y;
         VELMAR_COUNT_MIDDLE();
         return hyp_middle<FMA>(x, true);

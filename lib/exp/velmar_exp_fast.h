@@ -105,13 +105,24 @@ inline bool round_test(double h, double l, double err, double &y)
     return round_test<Scalar<true>>({h, l, err, 0}, y);
 }
 
+// The result of a fast path on one lane, rounded and scaled, or false
+// where its rounding test cannot decide.
+template <class S>
+inline __attribute__((always_inline)) bool rounded(const FastDD<S> &r, double &y)
+{
+    if (!round_test<S>(r, y))
+        return false;
+    y = scale<S>(y, r.es);
+    return true;
+}
+
 // e^x for 2^-12 <= |x| < 708.2505 (in_exp_fast_range) by its fast path
 // (exp_fast_dd), or false where the rounding test cannot decide.
 template <bool FMA>
 inline __attribute__((always_inline)) bool exp_fast(double x, double &y)
 {
     using S = Scalar<FMA>;
-    return round_test<S>(exp_fast_dd<S>(x), y);
+    return rounded<S>(exp_fast_dd<S>(x), y);
 }
 
 }  // namespace velmar_exp_fast
