@@ -31,7 +31,8 @@
 // FE_OVERFLOW and sets ERANGE; an inexact subnormal or zero result raises
 // FE_UNDERFLOW and sets ERANGE; nothing raises invalid (bar a signalling
 // NaN argument) or division by zero.  No state, no run-time tables.
-#include <velmar/velmar_subrl.h>
+#include "internal/math_config.h"
+#include "internal/velmar_dispatch.h"
 #include "internal/velmar_internal.h"
 
 
@@ -46,12 +47,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-
-static_assert(std::numeric_limits<double>::is_iec559 &&
-                  std::numeric_limits<double>::digits == 53,
-              "double must be IEEE 754 binary64");
-static_assert(FLT_EVAL_METHOD == 0,
-              "expressions must be evaluated in their own type (no x87)");
 
 using namespace velmar_exp_tables;
 using namespace velmar_exp_fast;
@@ -658,89 +653,49 @@ inline __attribute__((always_inline)) velmar_exp_pair exp_half_recip(double x)
 
 }  // namespace
 
-#if defined(VELMAR_FMA_DISPATCH)
-__attribute__((target("fma"))) velmar_exp_pair velmar_exp_half_recip_fma(double x)
-{
-    return exp_half_recip<true>(x);
-}
-velmar_exp_pair velmar_exp_half_recip_generic(double x) { return exp_half_recip<false>(x); }
-#elif defined(FP_FAST_FMA)
-velmar_exp_pair velmar_exp_half_recip(double x) { return exp_half_recip<true>(x); }
-#else
-velmar_exp_pair velmar_exp_half_recip(double x) { return exp_half_recip<false>(x); }
-#endif
-
 // They stand in for the platform's own functions, so the shared library
 // exports them beside the kernels.  With VELMAR_FMA_DISPATCH the fast
 // paths are built a second time for processors with the fused
 // multiply-add instruction and the loader binds each name to the build the
-// processor can run; both give the same bits.
-#pragma GCC visibility push(default)
+// processor can run; both give the same bits.  Without it, the one build
+// uses std::fma as the target makes it (TARGET_HAS_FMA).
 #if defined(VELMAR_FMA_DISPATCH)
 
+VELMAR_TARGET_FMA velmar_exp_pair velmar_exp_half_recip_fma(double x)
+{
+    return exp_half_recip<true>(x);
+}
+velmar_exp_pair velmar_exp_half_recip_generic(double x) { return exp_half_recip<false>(x); }
+
 namespace {
-__attribute__((target("fma"))) double exp_fma(double x) { return exp_impl<true>(x); }
-__attribute__((target("fma"))) double cosh_fma(double x) { return cosh_impl<true>(x); }
-__attribute__((target("fma"))) double sinh_fma(double x) { return sinh_impl<true>(x); }
+VELMAR_TARGET_FMA double exp_fma(double x) { return exp_impl<true>(x); }
+VELMAR_TARGET_FMA double cosh_fma(double x) { return cosh_impl<true>(x); }
+VELMAR_TARGET_FMA double sinh_fma(double x) { return sinh_impl<true>(x); }
 double exp_generic(double x) { return exp_impl<false>(x); }
 double cosh_generic(double x) { return cosh_impl<false>(x); }
 double sinh_generic(double x) { return sinh_impl<false>(x); }
 }  // namespace
 
-extern "C" {
-typedef double unary_fn(double);
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-unary_fn *velmar_pick_expl(void)
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? exp_fma : exp_generic;
-}
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-unary_fn *velmar_pick_coshl(void)
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? cosh_fma : cosh_generic;
-}
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-unary_fn *velmar_pick_sinhl(void)
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? sinh_fma : sinh_generic;
-}
-
-double _expl(double x) __attribute__((ifunc("velmar_pick_expl")));
-double _coshl(double x) __attribute__((ifunc("velmar_pick_coshl")));
-double _sinhl(double x) __attribute__((ifunc("velmar_pick_sinhl")));
-}  // extern "C"
-#pragma GCC visibility pop
+VELMAR_FMA_IFUNC(_expl, exp_fma, exp_generic);
+VELMAR_FMA_IFUNC(_coshl, cosh_fma, cosh_generic);
+VELMAR_FMA_IFUNC(_sinhl, sinh_fma, sinh_generic);
 
 // The build the resolvers bind (all three test the same feature).
 extern "C" const char *velmar_exp_build(void)
 {
-    return velmar_pick_expl() == exp_fma ? "fma" : "generic";
+    return fma_build_name(_expl_resolver() == exp_fma);
 }
-#pragma GCC visibility push(default)
 
 #else
 
-// The fused build where the compiler makes std::fma one instruction.
-#if defined(FP_FAST_FMA)
-static constexpr bool HAS_FMA = true;
-#else
-static constexpr bool HAS_FMA = false;
-#endif
-extern "C" double _expl(double x) { return exp_impl<HAS_FMA>(x); }
-extern "C" double _coshl(double x) { return cosh_impl<HAS_FMA>(x); }
-extern "C" double _sinhl(double x) { return sinh_impl<HAS_FMA>(x); }
-#pragma GCC visibility pop
-extern "C" const char *velmar_exp_build(void) { return HAS_FMA ? "fma" : "generic"; }
-#pragma GCC visibility push(default)
+velmar_exp_pair velmar_exp_half_recip(double x) { return exp_half_recip<TARGET_HAS_FMA>(x); }
+
+extern "C" double _expl(double x) { return exp_impl<TARGET_HAS_FMA>(x); }
+extern "C" double _coshl(double x) { return cosh_impl<TARGET_HAS_FMA>(x); }
+extern "C" double _sinhl(double x) { return sinh_impl<TARGET_HAS_FMA>(x); }
+extern "C" const char *velmar_exp_build(void) { return fma_build_name(TARGET_HAS_FMA); }
 
 #endif
-#pragma GCC visibility pop
 
 // The build without fma under names of its own, for the tests on every
 // processor.

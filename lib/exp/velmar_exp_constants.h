@@ -10,6 +10,7 @@
 #define VELMAR_EXP_CONSTANTS_H
 
 #include "exp/velmar_exp_tables.h"
+#include "internal/math_config.h"
 
 #include <cstdint>
 
@@ -17,8 +18,6 @@ namespace velmar_exp_fast {
 
 using namespace velmar_exp_tables;
 
-// The bits of x, at compile time.
-constexpr std::uint64_t bits_of(double x) { return __builtin_bit_cast(std::uint64_t, x); }
 
 // ---- Error bounds of the rounding tests ----------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "exp/velmar_exp_constants.h"
 #include "exp/velmar_exp_tables.h"
+#include "internal/math_config.h"
 
 #include <cmath>
 #include <cstdint>
@@ -77,13 +78,6 @@ struct Scalar {
 
 #include "exp/velmar_exp_fast.inc"
 
-// The bits of |x|.
-inline std::uint64_t abs_bits(double x)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u & ~(std::uint64_t(1) << 63);
-}
 
 // Whether 2^-12 <= |x| < 0x1.6220100000000p+9 (708.25 and the doubles that
 // share its upper 32 bits), the domain of the fast path of e^x: one
