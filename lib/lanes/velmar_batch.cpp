@@ -100,28 +100,6 @@ struct Factorials {
 // velmar_exp_fast.h, which the scalar functions use.
 using namespace velmar_exp_fast;
 
-// The two tables of the fast path, 2^(i/64) and 2^(j/4096) (EXP_FAST_T:
-// the nearest doubles in rows 0 and 2, their relative rests in rows 1 and
-// 3), also as pairs {double, rest} of each entry, the layout that one load
-// reads.
-struct Pairs {
-    double t[64][2];
-};
-
-constexpr Pairs pairs(const double (&hi)[64], const double (&lo)[64])
-{
-    Pairs p{};
-    for (int i = 0; i < 64; ++i) {
-        p.t[i][0] = hi[i];
-        p.t[i][1] = lo[i];
-    }
-    return p;
-}
-
-alignas(64) static constexpr Pairs EXP_T1_PAIRS_ = pairs(EXP_FAST_T[0], EXP_FAST_T[1]);
-alignas(64) static constexpr Pairs EXP_T2_PAIRS_ = pairs(EXP_FAST_T[2], EXP_FAST_T[3]);
-static constexpr const double (*EXP_T1_PAIRS)[2] = EXP_T1_PAIRS_.t;
-static constexpr const double (*EXP_T2_PAIRS)[2] = EXP_T2_PAIRS_.t;
 
 
 // ---- Lane operations and the kernels on them ---------------------------------
