@@ -6,7 +6,8 @@
  * (a std::complex<double>); both are two doubles, real part first, passed
  * by value, so the two declarations name the same function.
  *
- * The kernels hold no state, allocate nothing, are reentrant, and report no
+ * The kernels hold no state, allocate nothing, are reentrant and thread-safe
+ * (any number of threads may call any function at once), and report no
  * errors: NaNs, infinities and signed zeros pass through the arithmetic.
  * They never read or change errno, the rounding mode or the trap settings;
  * errno is set only by the exponential and hyperbolic functions _cchshl
@@ -176,12 +177,29 @@ VELMAR_API void velmar_sinh_n(size_t n, const double *x, double *y);
  * each of the four rounding modes, the same bits on every machine (or,
  * in a build with -DVELMAR_PLATFORM_FUNCTIONS=libc, forwards to the C
  * library's exp, cosh and sinh).  Flags and errno as C99 Annex F: overflow
- * raises FE_OVERFLOW and sets ERANGE, a tiny inexact result raises
- * FE_UNDERFLOW and sets ERANGE.
+ * raises FE_OVERFLOW and sets ERANGE; an inexact result tiny before
+ * rounding (below 2^-1022 in magnitude, even where it rounds to
+ * +-2^-1022) raises FE_UNDERFLOW and sets ERANGE.
  */
 VELMAR_API double _expl(double x);
 VELMAR_API double _coshl(double x);
 VELMAR_API double _sinhl(double x);
+
+/*
+ * The same three under the library's prefix: velmar_exp(x) is _expl(x),
+ * velmar_cosh(x) _coshl(x), velmar_sinh(x) _sinhl(x), the same bits,
+ * flags and errno in every rounding mode and every build.
+ */
+VELMAR_API double velmar_exp(double x);
+VELMAR_API double velmar_cosh(double x);
+VELMAR_API double velmar_sinh(double x);
+
+/*
+ * The version of the library loaded at run time, "MAJOR.MINOR.PATCH"
+ * (<velmar/velmar_version.h> has the version of the headers compiled
+ * against, as macros).  The string is static; never free it.
+ */
+VELMAR_API const char *velmar_version(void);
 
 #ifdef __cplusplus
 }
