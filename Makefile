@@ -48,7 +48,7 @@ test: build
 # Measure and prove the accuracy bounds again (about a minute):
 # tests/accuracy_bounds.csv and the table of bounds in docs/accuracy.md,
 # from `velmar accuracy --bounds` (largest errors found) and velmar-proofs
-# (proven bounds, docs/accuracy-proofs.md; MPFI from libmpfi-dev).
+# (proven bounds, docs/accuracy.md#how-the-bounds-are-proven; MPFI from libmpfi-dev).
 bounds: build
 	VELMAR=$(BUILD)/tools/velmar/velmar PROOFS=$(BUILD)/tools/bounds/velmar-proofs \
 	  scripts/accuracy-bounds
@@ -57,7 +57,7 @@ bounds: build
 # (proofs/run, docs/proofs.md: Sollya for the polynomials and tables, Gappa
 # for the rounding errors in each rounding mode), then the kernels' proven
 # accuracy bounds recomputed (interval arithmetic over each region,
-# docs/accuracy-proofs.md) and compared with tests/accuracy_bounds.csv,
+# docs/accuracy.md#how-the-bounds-are-proven) and compared with tests/accuracy_bounds.csv,
 # whose largest errors found must lie below them.
 proofs: build
 	@scripts/need-packages sollya gappa

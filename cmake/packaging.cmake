@@ -216,4 +216,8 @@ foreach(component runtime dev tools)
 endforeach()
 # libvelmar0 gets "Multi-Arch: same" once made (CPack has no such field).
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/deb-multiarch.cmake)
-include(CPack)
+# As a subproject the packaging is the parent's: CPack's settings are one
+# per build tree, so they are made only at the top level.
+if(VELMAR_IS_TOP_LEVEL)
+  include(CPack)
+endif()

@@ -5,7 +5,7 @@
 // platform's), so they return the same bits and raise the same flags and
 // errno.  velmar_version: the version of the library that is loaded.
 
-#include <velmar/velmar_subrl.h>
+#include "internal/math_config.h"
 #include <velmar/velmar_version.h>
 
 extern "C" double velmar_exp(double x)

@@ -3,7 +3,7 @@
 // one lane (velmar_exp_fast.inc, written once over the lane type): the
 // scalar lane types of the two builds, Scalar<true> with std::fma and
 // Scalar<false> with Dekker's product instead, and e^x's fast path with
-// its rounding test for velmar_exp.cpp and _cchshl (velmar_subrl.cpp),
+// its rounding test for velmar_exp.cpp and _cchshl (velmar_cchshl.cpp),
 // which inlines it.  Private to the library.
 #ifndef VELMAR_EXP_FAST_H
 #define VELMAR_EXP_FAST_H
@@ -90,6 +90,9 @@ inline bool in_exp_fast_range(double x)
     std::uint32_t hi = static_cast<std::uint32_t>(abs_bits(x) >> 32);
     return hi - lo_hi <= max_hi - lo_hi;
 }
+
+// hi26 on one double, for the double-double arithmetic of lib/trig.
+inline double hi26(double a) { return hi26<Scalar<false>>(a); }
 
 // The rounding test of a double-double h + l at unit scale: the double
 // both ends of [h + l - err, h + l + err] round to in the current mode, or
