@@ -22,8 +22,8 @@
 // paths come in two builds, which give the same bits: with std::fma for
 // the products and their errors where the processor has the instruction,
 // and without it (FMA = false) by Dekker's product on halves split by
-// masking the significand, since std::fma in software costs hundreds of
-// ns; the rare paths use std::fma in both.  The files are compiled
+// masking the significand, since std::fma in software is a long call;
+// the rare paths use std::fma in both.  The files are compiled
 // with -frounding-math, so that no step is folded at compile time in the
 // default mode.  Flags and errno follow C99 Annex F: overflow raises
 // FE_OVERFLOW and sets ERANGE; an inexact result that is tiny before
