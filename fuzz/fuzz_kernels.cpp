@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target: the input bytes as two little-endian doubles x and y
-// (missing bytes are zero), then three bytes that lay out a batch, and the
-// properties of the kernels that hold for every argument.  A broken one
-// prints the arguments' bits and aborts, which libFuzzer records as a crash
-// with the input that caused it.
+// (missing bytes are zero), then three bytes that lay out a batch and one
+// that picks the rounding mode of the batches, and the properties of the
+// kernels that hold for every argument.  A broken one prints the
+// arguments' bits and aborts, which libFuzzer records as a crash with the
+// input that caused it.
 //
 //   _ctansl(x + yi) depends only on |x| and |y|, and for |x| below 1e15 it
 //     is >= 0 or NaN;
@@ -11,33 +12,47 @@
 //     and never a NaN for a non-NaN x;
 //   _redupil(x) lies within 3*pi/2 of zero for |x| below 2^52*pi, and is
 //     never NaN for finite x;
-//   the batch kernels give the scalar kernels' bits, through the entry
-//     points and through every path the processor runs (velmar_batch_paths),
-//     on a batch of n arguments: the values made from x and y at every
-//     d-th position from an offset, ordinary arguments elsewhere.
+//   the batch kernels (velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n,
+//     and the batch exp, cosh and sinh) give the bits of their scalar calls,
+//     and raise the same flags (all five) and set the same errno, through
+//     the entry points and through every path the processor runs
+//     (velmar_batch_paths), on three batches: n arguments, the values made
+//     from x and y at every d-th position from an offset and ordinary
+//     arguments elsewhere; 44 values made of x and y; and MAX_N copies of x
+//     (of x + yi for _ctansl), whose flags no other element hides.  A batch
+//     of _cchshl, _redupil or _ctansl may lack inexact where its scalar
+//     calls raise it: the generic build of the scalar kernels truncates
+//     through an integer conversion, which raises inexact where the lanes'
+//     truncation does not.
 //
 // The layout bytes: byte 16 gives n (0 to MAX_N), byte 17 the spacing d
 // (1 to 8) and byte 18 the offset (0 to d - 1).  MAX_N is four times the
 // largest block of any path (32 elements of _cchshl on AVX-512F; AVX2 has
-// 16, and 12 of _ctansl), so every lane of every block of every path can
-// hold x or y.  A shorter input takes n = MAX_N, d = 3, offset 0: every
+// 8 of _cchshl and 12 of _ctansl), so every lane of every block of every
+// path can hold x or y.  A shorter input takes n = MAX_N, d = 3, offset 0: every
 // block, x and y in every lane position across its vectors.  The ordinary
 // cchshl arguments all take the exponential branch, so that a block with
-// x or y there runs in the vector code.
-//   the batch exp, cosh and sinh give the bits of _expl, _coshl and _sinhl
-//     on 44 arguments made of x and y (a group of four vectors, a vector
-//     and a tail on every path).
+// x or y there runs in the vector code.  Byte 19 picks the rounding mode
+// of the batches (its value mod 4: to nearest, upward, downward, toward
+// zero); a shorter input rounds to nearest.
+//
+// Built with -frounding-math, so that nothing of the batches is worked out
+// ahead of time in the default mode.
 
 #include "double_bits.h"
+#include "rounding_modes.h"
 #include <velmar/velmar_subrl.h>
 #include "internal/velmar_internal.h"
 
+#include <cerrno>
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -106,28 +121,159 @@ constexpr double ORDINARY_X[] = {0.75, -1.5, 2.0, -3.25, 10.0, -20.5, 100.0, 700
 constexpr velmar_complex ORDINARY_Z[] = {{0.5, 0.25}, {1.0, 2.0}, {0.1, 0.1}, {3.0, 0.5},
                                          {-2.0, 1.0}, {0.0, 0.75}, {40.0, -3.0}, {1.5, 20.0}};
 
+constexpr int ALL_FLAGS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT;
+
+// The flags (of the five) and errno that a call leaves, from a clear start.
+struct Raised {
+    int flags;
+    int err;
+};
+
+template <class Call>
+Raised raised(Call call)
+{
+    errno = 0;
+    std::feclearexcept(ALL_FLAGS);
+    call();
+    int flags = std::fetestexcept(ALL_FLAGS);
+    return Raised{flags, errno};
+}
+
+// Whether a batch raised or set what its scalar calls did not, or the
+// other way round (inexact aside where it may be missing from the batch).
+bool differ(Raised batch, Raised scalar, bool may_lack_inexact)
+{
+    int lacking = scalar.flags & ~batch.flags & ~(may_lack_inexact ? FE_INEXACT : 0);
+    return (batch.flags & ~scalar.flags) != 0 || lacking != 0 || batch.err != scalar.err;
+}
+
+// The names of the flags set in flags, or "none".
+std::string flag_names(int flags)
+{
+    std::string s;
+    const struct {
+        int flag;
+        const char *name;
+    } all[] = {{FE_INVALID, "invalid"},
+               {FE_DIVBYZERO, "divbyzero"},
+               {FE_OVERFLOW, "overflow"},
+               {FE_UNDERFLOW, "underflow"},
+               {FE_INEXACT, "inexact"}};
+    for (const auto &f : all)
+        if (flags & f.flag)
+            s += s.empty() ? f.name : std::string(" ") + f.name;
+    return s.empty() ? "none" : s;
+}
+
 // The batch kernels on one set of functions (a path, or the entry points).
 struct Batch {
     const char *name;
     void (*cchshl_n)(size_t n, const double *x, double *c, double *s);
     void (*redupil_n)(size_t n, const double *x, double *r);
     void (*ctansl_n)(size_t n, const velmar_complex *z, double *d);
+    void (*exp_n)(size_t n, const double *x, double *y);
+    void (*cosh_n)(size_t n, const double *x, double *y);
+    void (*sinh_n)(size_t n, const double *x, double *y);
 };
 
-[[noreturn]] void batch_broken(const char *kernel, const Batch &b, std::size_t i, const Layout &l,
-                               double x, double y, double got)
+using velmar_modes::Mode;
+
+// A result of a batch that differs from its scalar call: reported, then abort.
+[[noreturn]] void batch_broken(const char *kernel, const Batch &b, const Mode &m, std::size_t i,
+                               std::size_t n, double x, double y, double got)
 {
-    char what[160];
-    std::snprintf(what, sizeof what, "%s (%s) differs from the scalar kernel at element %zu of %zu",
-                  kernel, b.name, i, l.n);
+    char what[200];
+    std::snprintf(what, sizeof what, "%s (%s, %s) differs from the scalar kernel at element %zu of %zu",
+                  kernel, b.name, m.name, i, n);
     broken(what, x, y, got);
 }
 
-void check_batch(const Batch &b, const Layout &l, double x, double y)
+// Flags or errno of a batch that differ from those of its scalar calls:
+// reported, then abort.
+[[noreturn]] void flags_broken(const char *kernel, const Batch &b, const Mode &m, std::size_t n,
+                               Raised got, Raised want, double x, double y)
+{
+    std::fprintf(stderr,
+                 "velmar_fuzz: %s (%s, %s) on %zu elements raises %s (errno %d), its scalar calls %s "
+                 "(errno %d)\n  x = %a (0x%016llX), y = %a (0x%016llX)\n",
+                 kernel, b.name, m.name, n, flag_names(got.flags).c_str(), got.err,
+                 flag_names(want.flags).c_str(), want.err, x,
+                 static_cast<unsigned long long>(bits(x)), y, static_cast<unsigned long long>(bits(y)));
+    std::abort();
+}
+
+// The batch kernels of a real argument on v[0..n) in the mode against their
+// scalar calls: bits, then flags and errno (inexact included for the batch
+// exp, cosh and sinh).  x and y are the input's, for the report.
+void check_reals(const Batch &b, const Mode &m, std::size_t n, const double *v, double x, double y)
+{
+    double out[MAX_N], want[MAX_N], c[MAX_N], s[MAX_N], wc[MAX_N], ws[MAX_N];
+    const struct {
+        const char *name;
+        void (*batch)(std::size_t, const double *, double *);
+        double (*scalar)(double);
+        bool may_lack_inexact;
+    } fs[] = {{"velmar_redupil_n", b.redupil_n, _redupil, true},
+              {"velmar_exp_n", b.exp_n, _expl, false},
+              {"velmar_cosh_n", b.cosh_n, _coshl, false},
+              {"velmar_sinh_n", b.sinh_n, _sinhl, false}};
+    for (const auto &f : fs) {
+        std::fesetround(m.mode);
+        Raised got = raised([&] { f.batch(n, v, out); });
+        Raised wanted = raised([&] {
+            for (std::size_t i = 0; i < n; ++i)
+                want[i] = f.scalar(v[i]);
+        });
+        std::fesetround(FE_TONEAREST);
+        for (std::size_t i = 0; i < n; ++i)
+            if (!same(out[i], want[i]))
+                batch_broken(f.name, b, m, i, n, v[i], 0.0, out[i]);
+        if (differ(got, wanted, f.may_lack_inexact))
+            flags_broken(f.name, b, m, n, got, wanted, x, y);
+    }
+    std::fesetround(m.mode);
+    Raised got = raised([&] { b.cchshl_n(n, v, c, s); });
+    Raised wanted = raised([&] {
+        for (std::size_t i = 0; i < n; ++i)
+            _cchshl(v[i], &wc[i], &ws[i]);
+    });
+    std::fesetround(FE_TONEAREST);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!same(c[i], wc[i]) || !same(s[i], ws[i]))
+            batch_broken("velmar_cchshl_n", b, m, i, n, v[i], 0.0, same(c[i], wc[i]) ? s[i] : c[i]);
+    if (differ(got, wanted, true))
+        flags_broken("velmar_cchshl_n", b, m, n, got, wanted, x, y);
+}
+
+// The same for velmar_ctansl_n on z[0..n).
+void check_complexes(const Batch &b, const Mode &m, std::size_t n, const velmar_complex *z, double x,
+                     double y)
+{
+    double d[MAX_N], want[MAX_N];
+    std::fesetround(m.mode);
+    Raised got = raised([&] { b.ctansl_n(n, z, d); });
+    Raised wanted = raised([&] {
+        for (std::size_t i = 0; i < n; ++i)
+            want[i] = _ctansl(z[i]);
+    });
+    std::fesetround(FE_TONEAREST);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!same(d[i], want[i]))
+            batch_broken("velmar_ctansl_n", b, m, i, n, z[i].real(), z[i].imag(), d[i]);
+    if (differ(got, wanted, true))
+        flags_broken("velmar_ctansl_n", b, m, n, got, wanted, x, y);
+}
+
+// Every batch kernel of one set on three kinds of batch: the layout's (x
+// and y among ordinary arguments); 44 values made of x and y (for the
+// batch exp, cosh and sinh a group of four vectors, a vector and a tail
+// on every path); and MAX_N copies of x (of x + yi), whose flags are x's
+// alone, not hidden among those of other elements (-x beside x, say).
+void check_batch(const Batch &b, const Layout &l, const Mode &m, double x, double y)
 {
     const double rare_x[] = {x, y, -x, -y};
     const velmar_complex rare_z[] = {{x, y}, {y, x}, {x, 0.0}, {0.0, y}, {x, x}, {y, 1.0}};
-    double v[MAX_N], c[MAX_N], s[MAX_N], r[MAX_N], d[MAX_N];
+    double v[MAX_N];
     velmar_complex z[MAX_N];
     std::size_t k = 0;
     for (std::size_t i = 0; i < l.n; ++i) {
@@ -135,40 +281,11 @@ void check_batch(const Batch &b, const Layout &l, double x, double y)
         z[i] = l.rare(i) ? rare_z[k % 6] : ORDINARY_Z[i % (sizeof ORDINARY_Z / sizeof ORDINARY_Z[0])];
         k += l.rare(i);
     }
-    b.ctansl_n(l.n, z, d);
-    b.cchshl_n(l.n, v, c, s);
-    b.redupil_n(l.n, v, r);
-    for (std::size_t i = 0; i < l.n; ++i) {
-        double ci, si;
-        _cchshl(v[i], &ci, &si);
-        if (!same(d[i], _ctansl(z[i])))
-            batch_broken("velmar_ctansl_n", b, i, l, z[i].real(), z[i].imag(), d[i]);
-        if (!same(c[i], ci) || !same(s[i], si))
-            batch_broken("velmar_cchshl_n", b, i, l, v[i], 0.0, same(c[i], ci) ? s[i] : c[i]);
-        if (!same(r[i], _redupil(v[i])))
-            batch_broken("velmar_redupil_n", b, i, l, v[i], 0.0, r[i]);
-    }
-}
+    check_reals(b, m, l.n, v, x, y);
+    check_complexes(b, m, l.n, z, x, y);
 
-// The entry points the loader bound, then every path this processor runs.
-void check_batches(const Layout &l, double x, double y)
-{
-    check_batch(Batch{"entry points", velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n}, l, x, y);
-    std::size_t count = 0;
-    const velmar_batch_path *paths = velmar_batch_paths(&count);
-    for (std::size_t p = 0; p < count; ++p)
-        if (paths[p].available())
-            check_batch(Batch{paths[p].name, paths[p].cchshl_n, paths[p].redupil_n, paths[p].ctansl_n},
-                        l, x, y);
-}
-
-// The batch exp, cosh and sinh against the scalar functions, x and y at
-// several lane positions among values made from them.
-void check_batch_exp(double x, double y)
-{
-    constexpr int n = 44;
-    double v[n];
-    for (int i = 0; i < n; ++i) {
+    constexpr std::size_t n = 44;
+    for (std::size_t i = 0; i < n; ++i) {
         switch (i % 6) {
         case 0: v[i] = x; break;
         case 1: v[i] = y; break;
@@ -178,20 +295,30 @@ void check_batch_exp(double x, double y)
         default: v[i] = x - y; break;
         }
     }
-    const struct {
-        const char *what;
-        void (*batch)(std::size_t, const double *, double *);
-        double (*scalar)(double);
-    } fs[] = {{"velmar_exp_n differs from _expl", velmar_exp_n, _expl},
-              {"velmar_cosh_n differs from _coshl", velmar_cosh_n, _coshl},
-              {"velmar_sinh_n differs from _sinhl", velmar_sinh_n, _sinhl}};
-    for (const auto &f : fs) {
-        double out[n];
-        f.batch(n, v, out);
-        for (int i = 0; i < n; ++i)
-            if (!same(out[i], f.scalar(v[i])))
-                broken(f.what, v[i], 0.0, out[i]);
+    check_reals(b, m, n, v, x, y);
+
+    for (std::size_t i = 0; i < MAX_N; ++i) {
+        v[i] = x;
+        z[i] = velmar_complex{x, y};
     }
+    check_reals(b, m, MAX_N, v, x, y);
+    check_complexes(b, m, MAX_N, z, x, y);
+}
+
+// The entry points the loader bound, then every path this processor runs.
+void check_batches(const Layout &l, const Mode &m, double x, double y)
+{
+    check_batch(Batch{"entry points", velmar_cchshl_n, velmar_redupil_n, velmar_ctansl_n, velmar_exp_n,
+                      velmar_cosh_n, velmar_sinh_n},
+                l, m, x, y);
+    std::size_t count = 0;
+    const velmar_batch_path *paths = velmar_batch_paths(&count);
+    for (std::size_t p = 0; p < count; ++p)
+        if (paths[p].available()) {
+            const velmar_batch_path &q = paths[p];
+            check_batch(Batch{q.name, q.cchshl_n, q.redupil_n, q.ctansl_n, q.exp_n, q.cosh_n, q.sinh_n},
+                        l, m, x, y);
+        }
 }
 
 // Eight bytes as a double, least significant byte first on every target,
@@ -218,12 +345,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         l.d = 1 + data[17] % 8;
         l.offset = data[18] % l.d;
     }
+    const Mode &m = velmar_modes::ALL[size >= 20 ? data[19] % 4 : 0];
     check_ctansl(x, y);
     check_cchshl(x, y);
     check_cchshl(y, x);
     check_redupil(x, y);
     check_redupil(y, x);
-    check_batches(l, x, y);
-    check_batch_exp(x, y);
+    check_batches(l, m, x, y);
     return 0;
 }

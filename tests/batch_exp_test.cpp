@@ -13,6 +13,7 @@
 #include "double_bits.h"
 #include "rounding_modes.h"
 #include "batch_paths_to_test.h"
+#include "hard_cases.h"
 #include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
@@ -30,9 +31,6 @@
 #include <string>
 #include <vector>
 
-#ifndef VELMAR_HARD_CASES
-#error "VELMAR_HARD_CASES must name the directory of the hard-case tables"
-#endif
 
 namespace {
 
@@ -106,32 +104,17 @@ void expect_cchshl_bits(const velmar_batch_path &p, const std::vector<double> &x
     }
 }
 
-std::vector<double> read_hard_cases(const char *file)
-{
-    std::ifstream in(std::string(VELMAR_HARD_CASES) + "/" + file);
-    std::vector<double> v;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        double x = std::strtod(line.c_str(), nullptr);
-        v.push_back(x);
-        v.push_back(-x);
-    }
-    return v;
-}
-
 // The published hard cases of cosh and sinh and our own of exp, with both
 // signs, through all three functions (a hard case of one is an ordinary
 // argument of the others) and _cchshl's batch.
 TEST(BatchExp, HardCasesInEveryMode)
 {
     std::vector<double> x;
-    for (const char *file : {"exp.txt", "cosh.txt", "sinh.txt"}) {
-        std::vector<double> v = read_hard_cases(file);
-        ASSERT_GT(v.size(), 1000u) << file;
+    for (const char *name : {"exp", "cosh", "sinh"}) {
+        std::vector<double> v = hard_cases(name);
         x.insert(x.end(), v.begin(), v.end());
     }
+    ASSERT_GT(x.size(), 1000u);
     for (const velmar_batch_path &p : paths()) {
         if (std::string(p.name) == "scalar")
             continue;  // the scalar calls themselves

@@ -46,14 +46,16 @@ const double INF = INFINITY;
 const double QNAN = std::numeric_limits<double>::quiet_NaN();
 
 // Arguments that take every path of the kernels, so that a vector meets
-// them in every lane position: the branches of _cchshl, the specials of the
-// reduction, and for _ctansl non-finite parts, the cosh fallback above
-// |Im z| = 33, huge real parts, zero and tiny sums (the rare exit tests),
-// the last pass (30i) and the NaN band, between ordinary arguments.
+// them in every lane position: the branches of _cchshl (and in its
+// exponential branch an e just above 2^-1022, where e*0.5 alone would
+// underflow), the specials of the reduction, and for _ctansl non-finite
+// parts, the cosh fallback above |Im z| = 33, huge real parts, zero and
+// tiny sums (the rare exit tests), the last pass (30i) and the NaN band,
+// between ordinary arguments.
 const double REAL_SPECIALS[] = {
     0.0, -0.0, 0.5, 0x1.0000000000001p-1, -0.5, 1.0, -2.0, 709.0, 709.9, 710.0, 711.0,
-    -710.0, -746.0, INF, -INF, QNAN, 0x1p-1074, 0x1p-1022, 3.0, 7.853981633974483,
-    0x1.921fb54442d18p+0, 1.4148475504056884e16, 1e300, -DBL_MAX, 1e6,
+    -710.0, -746.0, -0x1.6231eb851eb85p+9, INF, -INF, QNAN, 0x1p-1074, 0x1p-1022, 3.0,
+    7.853981633974483, 0x1.921fb54442d18p+0, 1.4148475504056884e16, 1e300, -DBL_MAX, 1e6,
 };
 
 const velmar_complex COMPLEX_SPECIALS[] = {
@@ -330,8 +332,8 @@ TEST(Batch, ExitTestThatDivides)
 }
 
 // The flags of a batch are those its elements' scalar calls raise
-// together: each special alone in a batch of 16 copies, then mixed batches
-// of specials and ordinary arguments, in all four modes.  Inexact is
+// together: each special alone in a batch of FLAG_BATCH copies, then mixed
+// batches of specials and ordinary arguments, in all four modes.  Inexact is
 // compared as "not raised unless the scalar calls raise it": the generic
 // build of the scalar kernels truncates through an integer conversion,
 // which raises inexact where the vector truncation does not.
@@ -349,14 +351,18 @@ int difference(int batch, int scalar)
     return (batch & ~scalar) | (scalar & ~batch & ~FE_INEXACT);
 }
 
+// Two of the largest block of any path (32 elements of _cchshl on
+// AVX-512F), so that every path runs its whole blocks on each special.
+constexpr std::size_t FLAG_BATCH = 64;
+
 TEST(Batch, RaisesTheFlagsOfItsScalarCalls)
 {
     std::vector<std::vector<double>> xs;
     std::vector<std::vector<velmar_complex>> zs;
     for (double x : REAL_SPECIALS)
-        xs.push_back(std::vector<double>(16, x));
+        xs.push_back(std::vector<double>(FLAG_BATCH, x));
     for (velmar_complex z : COMPLEX_SPECIALS)
-        zs.push_back(std::vector<velmar_complex>(16, z));
+        zs.push_back(std::vector<velmar_complex>(FLAG_BATCH, z));
     // Elements that end early beside ones that run long, so that the lanes
     // that have ended run on or are stopped: small squares whose powers
     // and terms would leave the normal range in the later passes.  The
@@ -371,39 +377,40 @@ TEST(Batch, RaisesTheFlagsOfItsScalarCalls)
     };
     for (const auto &pair : short_long) {
         std::vector<velmar_complex> v;
-        for (int i = 0; i < 16; ++i)
+        for (std::size_t i = 0; i < FLAG_BATCH; ++i)
             v.push_back(pair[(i / 3) % 2]);
         zs.push_back(v);
     }
     for (unsigned seed = 0; seed < 20; ++seed) {
-        xs.push_back(reals(16, 100 + seed));
-        zs.push_back(complexes(16, 200 + seed));
+        xs.push_back(reals(FLAG_BATCH, 100 + seed));
+        zs.push_back(complexes(FLAG_BATCH, 200 + seed));
     }
     for (const velmar_batch_path &p : paths()) {
         for (const Mode &m : MODES) {
             std::fesetround(m.mode);
             for (const std::vector<double> &x : xs) {
-                std::vector<double> a(16), b(16);
+                std::vector<double> a(FLAG_BATCH), b(FLAG_BATCH);
                 int want = flags_of([&] {
-                    for (std::size_t i = 0; i < 16; ++i)
+                    for (std::size_t i = 0; i < FLAG_BATCH; ++i)
                         _cchshl(x[i], &a[i], &b[i]);
                 });
-                EXPECT_EQ(difference(flags_of([&] { p.cchshl_n(16, x.data(), a.data(), b.data()); }), want), 0)
+                int got = flags_of([&] { p.cchshl_n(FLAG_BATCH, x.data(), a.data(), b.data()); });
+                EXPECT_EQ(difference(got, want), 0)
                     << p.name << ", " << m.name << ", cchshl from " << hex(x[0]);
                 want = flags_of([&] {
-                    for (std::size_t i = 0; i < 16; ++i)
+                    for (std::size_t i = 0; i < FLAG_BATCH; ++i)
                         a[i] = _redupil(x[i]);
                 });
-                EXPECT_EQ(difference(flags_of([&] { p.redupil_n(16, x.data(), a.data()); }), want), 0)
+                EXPECT_EQ(difference(flags_of([&] { p.redupil_n(FLAG_BATCH, x.data(), a.data()); }), want), 0)
                     << p.name << ", " << m.name << ", redupil from " << hex(x[0]);
             }
             for (const std::vector<velmar_complex> &z : zs) {
-                std::vector<double> d(16);
+                std::vector<double> d(FLAG_BATCH);
                 int want = flags_of([&] {
-                    for (std::size_t i = 0; i < 16; ++i)
+                    for (std::size_t i = 0; i < FLAG_BATCH; ++i)
                         d[i] = _ctansl(z[i]);
                 });
-                EXPECT_EQ(difference(flags_of([&] { p.ctansl_n(16, z.data(), d.data()); }), want), 0)
+                EXPECT_EQ(difference(flags_of([&] { p.ctansl_n(FLAG_BATCH, z.data(), d.data()); }), want), 0)
                     << p.name << ", " << m.name << ", ctansl from " << hex(z[0].real()) << " + "
                     << hex(z[0].imag()) << "i";
             }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // _expl, _coshl and _sinhl: correctly rounded in all four rounding modes
-// against MPFR (seeded random arguments, the published worst cases of
+// against MPFR (seeded random arguments, the published worst cases of exp,
 // cosh and sinh, our own hard cases of exp), and their special values,
-// flags and errno.
+// flags and errno.  Every check runs both builds: the one the loader bound
+// (the fused one where the processor has fma) and the one without fma
+// (velmar_exp_nofma and kin), so that each is tested on every machine.
 //
 // Built with -frounding-math, and every argument is made at run time, so
 // that nothing is folded at compile time in the default mode.
@@ -11,7 +13,9 @@
 #include "double_bits.h"
 #include "rounding_modes.h"
 #include "splitmix64.h"
+#include "hard_cases.h"
 
+#include "internal/velmar_internal.h"
 #include <velmar/velmar_subrl.h>
 
 #include <gtest/gtest.h>
@@ -27,9 +31,6 @@
 #include <tuple>
 #include <vector>
 
-#ifndef VELMAR_HARD_CASES
-#error "VELMAR_HARD_CASES must name the directory of the hard-case tables"
-#endif
 
 namespace {
 
@@ -40,31 +41,46 @@ const auto &MODES = velmar_modes::ALL;
 
 const char *fn_name(Fn f) { return f == Fn::exp ? "exp" : f == Fn::cosh ? "cosh" : "sinh"; }
 
-double call(Fn f, double x)
+// The two builds of our functions, each as exp, cosh and sinh (by Fn).
+struct Build {
+    const char *name;
+    double (*fn[3])(double);
+};
+
+const Build BUILDS[] = {
+    {"bound", {_expl, _coshl, _sinhl}},
+    {"nofma", {velmar_exp_nofma, velmar_cosh_nofma, velmar_sinh_nofma}},
+};
+
+double call(const Build &b, Fn f, double x)
 {
-    return f == Fn::exp ? _expl(x) : f == Fn::cosh ? _coshl(x) : _sinhl(x);
+    return b.fn[static_cast<int>(f)](x);
 }
 
 // f(x) in the mode, the mode set only around the call.
-double in_mode(Fn f, double x, int mode)
+double in_mode(const Build &b, Fn f, double x, int mode)
 {
     std::fesetround(mode);
     volatile double v = x;
-    double y = call(f, v);
+    double y = call(b, f, v);
     std::fesetround(FE_TONEAREST);
     return y;
 }
 
-// The arguments of xs whose f is misrounded in the mode, at most 5 shown.
+// The results of xs misrounded in the mode, in either build (MPFR asked
+// once per argument), at most 5 shown.
 int misrounded(Fn f, const std::vector<double> &xs, int mode)
 {
     int bad = 0;
     for (double x : xs) {
-        double got = in_mode(f, x, mode);
         double want = velmar_oracle::correctly_rounded(f, x, mode);
-        if (!velmar_bits::same(got, want) && ++bad <= 5)
-            ADD_FAILURE() << fn_name(f) << "(" << velmar_bits::hex(x) << ") = " << velmar_bits::hex(got)
-                          << ", correctly rounded " << velmar_bits::hex(want);
+        for (const Build &b : BUILDS) {
+            double got = in_mode(b, f, x, mode);
+            if (!velmar_bits::same(got, want) && ++bad <= 5)
+                ADD_FAILURE() << fn_name(f) << "(" << velmar_bits::hex(x) << ") = " << velmar_bits::hex(got)
+                              << " in the build " << b.name << ", correctly rounded "
+                              << velmar_bits::hex(want);
+        }
     }
     return bad;
 }
@@ -119,27 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Hard cases: each argument and its negation, all four modes ----
 
-std::vector<double> read_cases(const char *file)
-{
-    std::ifstream in(std::string(VELMAR_HARD_CASES) + "/" + file);
-    EXPECT_TRUE(in.good()) << file;
-    std::vector<double> xs;
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') {
-            double x = std::strtod(line.c_str(), nullptr);
-            xs.push_back(x);
-            xs.push_back(-x);
-        }
-    return xs;
-}
-
 class HardCases : public ::testing::TestWithParam<Fn> {};
 
 TEST_P(HardCases, AllModes)
 {
     Fn f = GetParam();
-    std::vector<double> xs = read_cases(f == Fn::exp ? "exp.txt" : f == Fn::cosh ? "cosh.txt" : "sinh.txt");
+    std::vector<double> xs = hard_cases(fn_name(f));
+    if (xs.empty())
+        GTEST_SKIP() << "the published hard cases are missing (" VELMAR_SHARED_HARD_CASES ")";
     EXPECT_GT(xs.size(), 1000u);
     for (const Mode &m : MODES)
         EXPECT_EQ(misrounded(f, xs, m.mode), 0) << m.name;
@@ -222,36 +225,40 @@ const Special SPECIAL[] = {
 
 TEST(Special, ValuesFlagsErrno)
 {
-    for (const Special &c : SPECIAL)
-        for (const Mode &m : MODES) {
-            std::fesetround(m.mode);
-            std::feclearexcept(ALL);
-            errno = 0;
-            volatile double v = c.x;
-            double y = call(c.f, v);
-            int raised = std::fetestexcept(ALL);
-            int err = errno;
-            std::fesetround(FE_TONEAREST);
-            std::string what = std::string(fn_name(c.f)) + "(" + velmar_bits::hex(c.x) + ") " + m.name;
-            EXPECT_EQ(raised, c.flags) << what;
-            EXPECT_EQ(err, c.erange ? ERANGE : 0) << what;
-            if (m.mode == FE_TONEAREST) {
-                EXPECT_EQ(velmar_bits::bits(y), c.want) << what << ": " << velmar_bits::hex(y);
+    for (const Build &b : BUILDS)
+        for (const Special &c : SPECIAL)
+            for (const Mode &m : MODES) {
+                std::fesetround(m.mode);
+                std::feclearexcept(ALL);
+                errno = 0;
+                volatile double v = c.x;
+                double y = call(b, c.f, v);
+                int raised = std::fetestexcept(ALL);
+                int err = errno;
+                std::fesetround(FE_TONEAREST);
+                std::string what = std::string(fn_name(c.f)) + "(" + velmar_bits::hex(c.x) + ") " +
+                                   m.name + ", build " + b.name;
+                EXPECT_EQ(raised, c.flags) << what;
+                EXPECT_EQ(err, c.erange ? ERANGE : 0) << what;
+                if (m.mode == FE_TONEAREST) {
+                    EXPECT_EQ(velmar_bits::bits(y), c.want) << what << ": " << velmar_bits::hex(y);
+                }
+                EXPECT_TRUE(velmar_bits::same(y, velmar_oracle::correctly_rounded(c.f, c.x, m.mode)))
+                    << what;
             }
-            EXPECT_TRUE(velmar_bits::same(y, velmar_oracle::correctly_rounded(c.f, c.x, m.mode))) << what;
-        }
 }
 
 TEST(Special, NaN)
 {
-    for (Fn f : {Fn::exp, Fn::cosh, Fn::sinh}) {
-        std::feclearexcept(ALL);
-        errno = 0;
-        volatile double v = NAN;
-        EXPECT_TRUE(std::isnan(call(f, v))) << fn_name(f);
-        EXPECT_EQ(std::fetestexcept(ALL), 0) << fn_name(f);
-        EXPECT_EQ(errno, 0) << fn_name(f);
-    }
+    for (const Build &b : BUILDS)
+        for (Fn f : {Fn::exp, Fn::cosh, Fn::sinh}) {
+            std::feclearexcept(ALL);
+            errno = 0;
+            volatile double v = NAN;
+            EXPECT_TRUE(std::isnan(call(b, f, v))) << fn_name(f) << ", build " << b.name;
+            EXPECT_EQ(std::fetestexcept(ALL), 0) << fn_name(f) << ", build " << b.name;
+            EXPECT_EQ(errno, 0) << fn_name(f) << ", build " << b.name;
+        }
 }
 
 }  // namespace

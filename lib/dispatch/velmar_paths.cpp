@@ -6,7 +6,7 @@
 // the resolver returns, compared with the builds it may return), so the
 // line names what runs, not what the processor could run.
 
-#include <velmar/velmar_subrl.h>
+#include "internal/math_config.h"
 #include "internal/velmar_internal.h"
 
 #include <atomic>

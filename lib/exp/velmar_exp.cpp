@@ -31,11 +31,14 @@
 // FE_OVERFLOW and sets ERANGE; an inexact subnormal or zero result raises
 // FE_UNDERFLOW and sets ERANGE; nothing raises invalid (bar a signalling
 // NaN argument) or division by zero.  No state, no run-time tables.
-#include <velmar/velmar_subrl.h>
+#include "internal/math_config.h"
+#include "internal/velmar_dispatch.h"
 #include "internal/velmar_internal.h"
 
 
+#include "exp/velmar_exp_constants.h"
 #include "exp/velmar_exp_fast.h"
+#include "exp/velmar_exp_middle.h"
 #include "exp/velmar_exp_tables.h"
 
 #include <cerrno>
@@ -45,63 +48,12 @@
 #include <cstring>
 #include <limits>
 
-static_assert(std::numeric_limits<double>::is_iec559 &&
-                  std::numeric_limits<double>::digits == 53,
-              "double must be IEEE 754 binary64");
-static_assert(FLT_EVAL_METHOD == 0,
-              "expressions must be evaluated in their own type (no x87)");
-
 using namespace velmar_exp_tables;
 using namespace velmar_exp_fast;
 
 namespace {
 
-// Absolute error bounds of the fast paths at the unit scale of their
-// double-double results (see the functions below for their derivation).
-static constexpr double EPS_EXP = 0x1p-70;         // 8.4703294725430034e-22
-static constexpr double EPS_HYP = 0x1p-69;         // 1.6940658945086007e-21
-static constexpr double EPS_SINH_SMALL = 0x1p-74;  // 5.2939559203393771e-23
-
-// Below these magnitudes the functions are 1 + x, 1 + x^2/2 and x + x^3/6
-// with the last term under half an ulp; e^x has a path of its own up to
-// HYP_TINY.
-static constexpr double EXP_TINY = 0x1p-54;   // 5.5511151231257827e-17
-static constexpr double HYP_TINY = 0x1p-26;   // 1.4901161193847656e-08
-// sinh x takes its own polynomial below SINH_SMALL, cosh x and sinh x
-// their own series below HYP_SERIES on the accurate path.
-static constexpr double SINH_SMALL = 0x1p-5;  // 0.03125
-static constexpr double HYP_SERIES = 0x1p-1;  // 0.5
-// e^x stays normal above EXP_NORMAL_ARG, so the fast path serves there.
-static constexpr double EXP_NORMAL_ARG = -0x1.622p+9;  // -708.25
-// Beyond HYP_ONE_SIDED, e^-2|x| < 2^-132: cosh and sinh are e^|x|/2.
-static constexpr double HYP_ONE_SIDED = 0x1.7p+5;  // 46
-// Beyond HYP_FAST_ONE_SIDED, e^-2|x| < 2^-115 adds nothing the fast path
-// can see.
-static constexpr double HYP_FAST_ONE_SIDED = 0x1.4p+5;  // 40
-
-// The error bounds of the short fast paths (EPS_FAST_HYP, EPS_COSH_POLY,
-// EPS_SINH_POLY) and the bits of the limits of their ranges are in
-// velmar_exp_fast.h, which the batch lanes share.
-
 // ---- Double-double pieces ------------------------------------------------
-
-// 2^e for -1022 <= e <= 1023, from its bits.
-inline double pow2(int e)
-{
-    std::uint64_t u = static_cast<std::uint64_t>(e + 1023) << 52;
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-
-// z * 2^e, exact while the product is a normal number (z has at most 53
-// bits); e may reach 1024.
-inline double scale(double z, int e)
-{
-    if (e > 1023)
-        return (z * pow2(e - 1)) * 2.0;
-    return z * pow2(e);
-}
 
 // Overflow in the current mode (+-inf, or +-DBL_MAX towards zero), with
 // FE_OVERFLOW, FE_INEXACT and ERANGE.
@@ -130,98 +82,6 @@ inline bool round_test3(double h, double m, double l, double err, double &y)
     double down = h + ((m - err) + l);
     y = up;
     return up == down;
-}
-
-// x = k*L + r, L = ln2/1024, k the integer nearest x*INV_L (roundeven
-// rounds to nearest whatever the mode; where the compiler lacks it, x*INV_L
-// +- 0.5 truncated, which the mode can move only within 2^-32 of a tie;
-// x*INV_L is within 2^-32 of x/L), r = s + rl.  k*L_HI is exact (|k| < 2^21, L_HI has 32
-// bits) and so is t1 = x - k*L_HI (Sterbenz, or for k = +-1 near a tie both
-// in the binade of L/2); s is t1 - k*L_LO rounded once and rl its rounding
-// error, to 2^-53 of itself (t1 - s is within 2^-53 |k L_LO| < 2^-74 of
-// exact), less k*L_LO2.  So |s| <= L/2 (1 + 2^-29.9) = 2^-11.47, |rl| <=
-// 0x1.01p-64, |r - s - rl| <= 2^-74.98 (proofs/reduce_k.gappa,
-// proofs/reduce_fma.gappa: where s is exact, t1 - s = k L_LO needs up to
-// 74 bits and its rounding stays in rl).
-struct Reduced {
-    std::int64_t k;
-    double s, rl;
-};
-
-template <bool FMA>
-inline __attribute__((always_inline)) Reduced reduce(double x)
-{
-    double kd;
-#if defined(__has_builtin) && __has_builtin(__builtin_roundeven)
-    if (FMA) {
-        kd = __builtin_roundeven(x * INV_L);
-    } else
-#endif
-    {
-        double t = x * INV_L;
-        kd = static_cast<double>(static_cast<std::int64_t>(t + std::copysign(0.5, t)));
-    }
-    double t1 = x - kd * L_HI;
-    if (FMA) {
-        double s = std::fma(-kd, L_LO, t1);
-        double rl = std::fma(-kd, L_LO2, std::fma(-kd, L_LO, t1 - s));
-        return {static_cast<std::int64_t>(kd), s, rl};
-    }
-    // kd has at most 21 bits, so Dekker's product is exact here; the
-    // two-sum keeps what s = t1 - p loses (to 2^-104 of it in any mode).
-    double p, pe;
-    two_prod<false>(kd, L_LO, p, pe);
-    double s = t1 - p;
-    double bb = s - t1;
-    double se = (t1 - (s - bb)) + (-p - bb);
-    return {static_cast<std::int64_t>(kd), s, (se - pe) - kd * L_LO2};
-}
-
-// e^r - 1 - s = rl (1 + s) + s^2 P(s), P(s) = 1/2 + s/6 + s^2/24 + s^3/120
-// + s^4/720 (Taylor to s^6; with the rounded coefficients within 2^-90.78
-// of e^s, proofs/exp_middle.sollya), by Estrin's
-// scheme; e^-r - 1 + s is the same with -s and -rl.  The products and sums
-// in double err by at most 3 ulps of s^2 P < 2^-23.9 (the rounding of s^2,
-// of P and of the last fma), i.e. 2^-74.4, 5 ulps (2^-73.7) without fma;
-// rl s by 2^-127.
-template <bool FMA>
-inline __attribute__((always_inline)) double poly(double s, double rl)
-{
-    double z = s * s;
-    double a0 = mul_add<FMA>(s, C3, C2);
-    double a1 = mul_add<FMA>(s, C5, C4);
-    double p = mul_add<FMA>(z, mul_add<FMA>(z, C6, a1), a0);
-    return mul_add<FMA>(z, p, mul_add<FMA>(rl, s, rl));
-}
-
-// T_j (1 + s + q) as h + l with T_j = th + tl (2^(j/1024) to 2^-106).
-// h = th + th s rounded once (fma); th - h is exact (Sterbenz, |s| <
-// 2^-10) and fma(th, s, th - h) is the rounding error of h to 2^-53 of
-// itself (2^-105), or the same by Dekker's product and a fast two-sum
-// without fma (2^-103); tl s and th q are rounded once each, tl q (<
-// 2^-77.9) is left out.  Error: that of q, plus 2^-77.9, plus 2^-100, relative to T_j.
-// The terms without q are summed first, so that q, the last to be ready,
-// meets them in one fma.
-template <bool FMA>
-inline __attribute__((always_inline)) void table_times(std::int64_t k, double s, double q,
-                                                        double &h, double &l, int &e)
-{
-    int j = static_cast<int>(static_cast<std::uint64_t>(k) & (EXP_N - 1));
-    e = static_cast<int>((k - j) / EXP_N);
-    double th = EXP_T[j][0];
-    double tl = EXP_T[j][1];
-    if (FMA) {
-        h = std::fma(th, s, th);
-        double rest = std::fma(th, s, th - h) + std::fma(tl, s, tl);
-        l = std::fma(th, q, rest);
-        return;
-    }
-    // Without fma: th s = a + ae (Dekker), h = th + a by a fast two-sum.
-    double a, ae;
-    two_prod<false>(th, s, a, ae);
-    h = th + a;
-    double rest = ((th - h) + a) + (ae + (tl * s + tl));
-    l = th * q + rest;
 }
 
 // cosh x (odd = false) or sinh x (odd = true) for 0.5 <= |x| <= 40, or
@@ -911,89 +771,49 @@ inline __attribute__((always_inline)) velmar_exp_pair exp_half_recip(double x)
 
 }  // namespace
 
-#if defined(VELMAR_FMA_DISPATCH)
-__attribute__((target("fma"))) velmar_exp_pair velmar_exp_half_recip_fma(double x)
-{
-    return exp_half_recip<true>(x);
-}
-velmar_exp_pair velmar_exp_half_recip_generic(double x) { return exp_half_recip<false>(x); }
-#elif defined(FP_FAST_FMA)
-velmar_exp_pair velmar_exp_half_recip(double x) { return exp_half_recip<true>(x); }
-#else
-velmar_exp_pair velmar_exp_half_recip(double x) { return exp_half_recip<false>(x); }
-#endif
-
 // They stand in for the platform's own functions, so the shared library
 // exports them beside the kernels.  With VELMAR_FMA_DISPATCH the fast
 // paths are built a second time for processors with the fused
 // multiply-add instruction and the loader binds each name to the build the
-// processor can run; both give the same bits.
-#pragma GCC visibility push(default)
+// processor can run; both give the same bits.  Without it, the one build
+// uses std::fma as the target makes it (TARGET_HAS_FMA).
 #if defined(VELMAR_FMA_DISPATCH)
 
+VELMAR_TARGET_FMA velmar_exp_pair velmar_exp_half_recip_fma(double x)
+{
+    return exp_half_recip<true>(x);
+}
+velmar_exp_pair velmar_exp_half_recip_generic(double x) { return exp_half_recip<false>(x); }
+
 namespace {
-__attribute__((target("fma"))) double exp_fma(double x) { return exp_impl<true>(x); }
-__attribute__((target("fma"))) double cosh_fma(double x) { return cosh_impl<true>(x); }
-__attribute__((target("fma"))) double sinh_fma(double x) { return sinh_impl<true>(x); }
+VELMAR_TARGET_FMA double exp_fma(double x) { return exp_impl<true>(x); }
+VELMAR_TARGET_FMA double cosh_fma(double x) { return cosh_impl<true>(x); }
+VELMAR_TARGET_FMA double sinh_fma(double x) { return sinh_impl<true>(x); }
 double exp_generic(double x) { return exp_impl<false>(x); }
 double cosh_generic(double x) { return cosh_impl<false>(x); }
 double sinh_generic(double x) { return sinh_impl<false>(x); }
 }  // namespace
 
-extern "C" {
-typedef double unary_fn(double);
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-unary_fn *velmar_pick_expl(void)
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? exp_fma : exp_generic;
-}
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-unary_fn *velmar_pick_coshl(void)
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? cosh_fma : cosh_generic;
-}
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-unary_fn *velmar_pick_sinhl(void)
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? sinh_fma : sinh_generic;
-}
-
-double _expl(double x) __attribute__((ifunc("velmar_pick_expl")));
-double _coshl(double x) __attribute__((ifunc("velmar_pick_coshl")));
-double _sinhl(double x) __attribute__((ifunc("velmar_pick_sinhl")));
-}  // extern "C"
-#pragma GCC visibility pop
+VELMAR_FMA_IFUNC(_expl, exp_fma, exp_generic);
+VELMAR_FMA_IFUNC(_coshl, cosh_fma, cosh_generic);
+VELMAR_FMA_IFUNC(_sinhl, sinh_fma, sinh_generic);
 
 // The build the resolvers bind (all three test the same feature).
 extern "C" const char *velmar_exp_build(void)
 {
-    return velmar_pick_expl() == exp_fma ? "fma" : "generic";
+    return fma_build_name(_expl_resolver() == exp_fma);
 }
-#pragma GCC visibility push(default)
 
 #else
 
-// The fused build where the compiler makes std::fma one instruction.
-#if defined(FP_FAST_FMA)
-static constexpr bool HAS_FMA = true;
-#else
-static constexpr bool HAS_FMA = false;
-#endif
-extern "C" double _expl(double x) { return exp_impl<HAS_FMA>(x); }
-extern "C" double _coshl(double x) { return cosh_impl<HAS_FMA>(x); }
-extern "C" double _sinhl(double x) { return sinh_impl<HAS_FMA>(x); }
-#pragma GCC visibility pop
-extern "C" const char *velmar_exp_build(void) { return HAS_FMA ? "fma" : "generic"; }
-#pragma GCC visibility push(default)
+velmar_exp_pair velmar_exp_half_recip(double x) { return exp_half_recip<TARGET_HAS_FMA>(x); }
+
+extern "C" double _expl(double x) { return exp_impl<TARGET_HAS_FMA>(x); }
+extern "C" double _coshl(double x) { return cosh_impl<TARGET_HAS_FMA>(x); }
+extern "C" double _sinhl(double x) { return sinh_impl<TARGET_HAS_FMA>(x); }
+extern "C" const char *velmar_exp_build(void) { return fma_build_name(TARGET_HAS_FMA); }
 
 #endif
-#pragma GCC visibility pop
 
 // The build without fma under names of its own, for the tests on every
 // processor.

@@ -8,6 +8,8 @@
 #ifndef VELMAR_EXP_FAST_H
 #define VELMAR_EXP_FAST_H
 
+#include "exp/velmar_exp_constants.h"
+#include "internal/math_config.h"
 #include "exp/velmar_exp_tables.h"
 
 #include <cmath>
@@ -18,43 +20,6 @@ namespace velmar_exp_fast {
 
 using namespace velmar_exp_tables;
 
-// The error bound of the fast path of e^x at the unit scale of its result
-// (see exp_fast): 0x1.04p-62, not 2^-62, for the build without fma, whose
-// roundings in a directed mode reach beyond 2^-62 (proofs/exp_fast_nofma.gappa
-// proves 0x1.04p-62); both builds and the batch lanes test with it.
-static constexpr double EPS_FAST_EXP = 0x1.04p-62;  // 2.202285662861181e-19 (2^-61.98)
-
-// Error bounds of the short fast paths of cosh and sinh, at the unit scale
-// of their results (see hyp_fast, cosh_poly and sinh_poly in
-// velmar_exp.cpp; each is proved by the script its comment names).
-// The batch lanes (velmar_batch_exp.inc) test with the same bounds.
-static constexpr double EPS_FAST_HYP = 0x1.6a09e667f3bcdp-61;  // 6.133173666733497e-19 (2^-60.5)
-static constexpr double EPS_COSH_POLY = 0x1p-64;  // 5.4210108624275222e-20
-static constexpr double EPS_SINH_POLY = 0x1p-66;  // 1.3552527156068805e-20 (relative)
-
-// The fast paths of cosh and sinh serve |x| <= 708.25, tested on the bits
-// of |x|.
-static constexpr std::uint64_t FAST_MAX_BITS = 0x4086220000000000u;  // 708.25
-static constexpr std::uint64_t FAST_EXP_MIN_BITS = 0x3f30000000000000u;  // 2^-12
-static constexpr std::uint64_t FAST_EXP_MAX_BITS = 0x40862200ffffffffu;  // 708.25049
-// The short fast paths of cosh x and sinh x serve 0.5 <= |x| <= 708.25
-// (beyond 40 the one of e^x); below, down to 2^-26, their own polynomials.
-static constexpr std::uint64_t HYP_TINY_BITS = 0x3e50000000000000u;  // 2^-26
-static constexpr std::uint64_t FAST_HYP_MIN_BITS = 0x3fe0000000000000u;  // 0.5
-// Beyond 40 e^-2|x| < 2^-115, and cosh x and +-sinh x are e^|x|/2 from the
-// fast path of e^x (its bound covers the difference).
-static constexpr std::uint64_t FAST_ONE_SIDED_BITS = 0x4044000000000000u;  // 40
-// The bits of FAST_SHIFT: those of x FAST_INV_L + FAST_SHIFT shifted by 12
-// exceed its own by E, for k = 4096 E + 64 i + j.
-static constexpr std::uint64_t FAST_SHIFT_BITS = 0x43380000003ff000u;  // 0x1.80000003ffp+52
-
-// The bits of |x|.
-inline std::uint64_t abs_bits(double x)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u & ~(std::uint64_t(1) << 63);
-}
 
 // Whether 2^-12 <= |x| < 0x1.6220100000000p+9 (708.25 and the doubles that
 // share its upper 32 bits), the domain of the fast path of e^x: one

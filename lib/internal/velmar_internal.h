@@ -67,6 +67,18 @@ struct velmar_exp_pair {
     double e, ei;
 };
 
+// e^x = (h + l) 2^e, unrounded, for the complex functions: for finite |x|
+// <= 746, h + l within a relative 2^-72.2 of e^x 2^-e (h in [0.9993,
+// 2.0007], |l| < 2^-23.9 h; below 2^-54 in magnitude h = 1, l = x).  The
+// same bits on every processor and build; raises inexact at most, never
+// touches errno.  Not defined for NaN, infinities or |x| > 746.  Built in
+// every configuration (lib/exp/velmar_exp_dd.cpp).
+struct velmar_dd_exp {
+    double h, l;
+    int e;
+};
+VELMAR_HIDDEN velmar_dd_exp velmar_exp_dd(double x);
+
 #if defined(VELMAR_FMA_DISPATCH)
 VELMAR_HIDDEN velmar_exp_pair velmar_exp_half_recip_fma(double x);
 VELMAR_HIDDEN velmar_exp_pair velmar_exp_half_recip_generic(double x);

@@ -9,28 +9,18 @@
 // NaN test, so that no ordered comparison sees a NaN whatever instruction
 // a compiler picks for it.
 
-#include <velmar/velmar_subrl.h>
-#include "kernels/velmar_subrl_constants.h"
-
+#include "internal/math_config.h"
+#include "internal/velmar_dispatch.h"
 #include "internal/velmar_internal.h"
+#include "kernels/velmar_subrl_constants.h"
 #if defined(VELMAR_OWN_EXP)
 #include "exp/velmar_exp_fast.h"
 #endif
 
-
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-
-static_assert(std::numeric_limits<double>::is_iec559 &&
-                  std::numeric_limits<double>::digits == 53,
-              "double must be IEEE 754 binary64");
-static_assert(FLT_EVAL_METHOD == 0,
-              "expressions must be evaluated in their own type (no x87)");
-static_assert(sizeof(velmar_complex) == 2 * sizeof(double),
-              "a complex argument is two doubles");
 
 // Largest x whose exponential is finite.
 static constexpr double EXP_MAX_ARG = 0x1.62e42fefa39efp+9;  // 709.782712893384
@@ -42,34 +32,20 @@ static constexpr double COSH_MAX_ARG = 0x1.633ce8fb9f87dp+9;  // 710.47586007394
 static constexpr double SCALED_DBL_MAX = 0x1.fffffffffffffp+511;  // 1.3407807929942596e154
 static constexpr double SCALED_HALF_ULP = 0x1p+458;               // 7.307508186654515e137
 
-// The bits of |x|.  Magnitudes that are not NaN order as these integers
-// do, and a NaN's lies above that of +inf.  Comparisons made on them are
-// quiet on every target, whatever a compiler makes of the floating-point
-// ones (some lower even the quiet comparisons to instructions that signal
-// on a quiet NaN).
-static constexpr uint64_t INF_BITS = 0x7ff0000000000000;
-
-static inline uint64_t mag(double x)
-{
-    uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u & 0x7fffffffffffffff;
-}
-
 // |a| < |b|, |a| <= |b| and |a| > |b|, false when either is NaN.
 static inline bool abs_less(double a, double b)
 {
-    return mag(a) < mag(b) && mag(b) <= INF_BITS;
+    return abs_bits(a) < abs_bits(b) && abs_bits(b) <= INF_BITS;
 }
 
 static inline bool abs_at_most(double a, double b)
 {
-    return mag(a) <= mag(b) && mag(b) <= INF_BITS;
+    return abs_bits(a) <= abs_bits(b) && abs_bits(b) <= INF_BITS;
 }
 
 static inline bool abs_greater(double a, double b)
 {
-    return mag(a) > mag(b) && mag(a) <= INF_BITS;
+    return abs_bits(a) > abs_bits(b) && abs_bits(a) <= INF_BITS;
 }
 
 // The value an overflowing positive result takes in the current rounding
@@ -95,10 +71,10 @@ static inline double overflow_value()
 // factors give the product as it stands.
 static inline double quiet_product(double p, double y)
 {
-    if (mag(p) < mag(0x1p+511) && mag(y) <= mag(0x1p+512))
+    if (abs_bits(p) < abs_bits(0x1p+511) && abs_bits(y) <= abs_bits(0x1p+512))
         return p * y;
     double q = (p * 0x1p-512) * y;
-    if (mag(q) < mag(0x1p+512) || mag(q) >= INF_BITS)
+    if (abs_bits(q) < abs_bits(0x1p+512) || abs_bits(q) >= INF_BITS)
         return q * 0x1p+512;
     return overflow_value();
 }
@@ -155,7 +131,7 @@ static inline void cchshl(double x, double *c, double *s)
     // 0.5 < |x| <= the end of the fast path's domain, on the bits of |x|.
     static constexpr std::uint64_t ABOVE_HALF = 0x3fe0000000000001u;  // 0.50000000000000011
     double e;
-    if (velmar_exp_fast::abs_bits(x) - ABOVE_HALF <= velmar_exp_fast::FAST_EXP_MAX_BITS - ABOVE_HALF &&
+    if (abs_bits(x) - ABOVE_HALF <= velmar_exp_fast::FAST_EXP_MAX_BITS - ABOVE_HALF &&
         velmar_exp_fast::exp_fast<FMA>(x, e)) {
         double ei = 0.5 / e;
         *s = std::fma(e, 0.5, -ei);
@@ -275,7 +251,7 @@ static inline double ctansl(velmar_complex z)
         d = d + t;
         if (last) {
             f = quiet_product(quiet_product(f, rn + 3.0), rn + 4.0);
-            if (mag(f) != INF_BITS) {
+            if (abs_bits(f) != INF_BITS) {
                 x2 = x2 * x;
                 y2 = quiet_product(y2, y);
                 d = d + (y2 - x2) / f;
@@ -298,12 +274,12 @@ static inline double ctansl(velmar_complex z)
     // The powers of Y overflowed: to +inf, and the sum with them, when
     // rounding to nearest or upward; rounding down or toward zero they stop
     // at DBL_MAX and the sum comes out finite but far too small.
-    bool overflowed = mag(d) == INF_BITS ? !std::signbit(d) : y2 == DBL_MAX;
+    bool overflowed = abs_bits(d) == INF_BITS ? !std::signbit(d) : y2 == DBL_MAX;
     if (overflowed && abs_less(z.imag(), INFINITY)) {
         y = std::fabs(z.imag() + z.imag());
         if (abs_at_most(y, COSH_MAX_ARG))
             return _coshl(y);
-        return mag(d) == INF_BITS ? d : y2;
+        return abs_bits(d) == INF_BITS ? d : y2;
     }
     return d;
 }
@@ -311,16 +287,15 @@ static inline double ctansl(velmar_complex z)
 // The entry points.  With VELMAR_FMA_DISPATCH the kernels are compiled a
 // second time for processors with the fused multiply-add instruction
 // (flattened, so that the whole kernel, not a call to the generic one, is
-// built that way), and
-// the loader binds each name once, through its resolver, to the build the
+// built that way), and the loader binds each name once to the build the
 // processor can run; in the generic build for x86 std::fma is a call into
-// the C library (other targets have the instruction in their base set and
-// use it).  Both give the same bits: a fused multiply-add has exactly one
-// correctly rounded result, however it is computed.
+// the C library.  Without it, the one build uses std::fma as the target
+// makes it (TARGET_HAS_FMA).  Both give the same bits: a fused
+// multiply-add has exactly one correctly rounded result, however it is
+// computed.
 #if defined(VELMAR_FMA_DISPATCH)
 
-// The three kernels built for processors with fused multiply-add.
-__attribute__((target("fma"), flatten)) static void cchshl_fma(double x, double *c, double *s)
+VELMAR_TARGET_FMA __attribute__((flatten)) static void cchshl_fma(double x, double *c, double *s)
 {
     cchshl<true>(x, c, s);
 }
@@ -330,71 +305,31 @@ static void cchshl_generic(double x, double *c, double *s)
     cchshl<false>(x, c, s);
 }
 
-__attribute__((target("fma"), flatten)) static double redupil_fma(double x)
+VELMAR_TARGET_FMA __attribute__((flatten)) static double redupil_fma(double x)
 {
     return redupil(x);
 }
 
-__attribute__((target("fma"), flatten)) static double ctansl_fma(velmar_complex z)
+VELMAR_TARGET_FMA __attribute__((flatten)) static double ctansl_fma(velmar_complex z)
 {
     return ctansl(z);
 }
 
-extern "C" {
+VELMAR_FMA_IFUNC(_cchshl, cchshl_fma, cchshl_generic);
+VELMAR_FMA_IFUNC(_redupil, redupil_fma, redupil);
+VELMAR_FMA_IFUNC(_ctansl, ctansl_fma, ctansl);
 
-typedef void cchshl_fn(double, double *, double *);
-typedef double redupil_fn(double);
-typedef double ctansl_fn(velmar_complex);
-
-// The resolvers run while the loader relocates, before any constructor:
-// hence __builtin_cpu_init before the feature test, and no address or
-// thread sanitizer checks, whose runtimes are not set up yet.
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-cchshl_fn *velmar_pick_cchshl(void)
+// The build the resolvers bind (the three test the same feature).
+extern "C" const char *velmar_kernels_build(void)
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? cchshl_fma : cchshl_generic;
+    return fma_build_name(_cchshl_resolver() == cchshl_fma);
 }
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-redupil_fn *velmar_pick_redupil(void)
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? redupil_fma : redupil;
-}
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-ctansl_fn *velmar_pick_ctansl(void)
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? ctansl_fma : ctansl;
-}
-
-void _cchshl(double x, double *c, double *s) __attribute__((ifunc("velmar_pick_cchshl")));
-double _redupil(double x) __attribute__((ifunc("velmar_pick_redupil")));
-double _ctansl(velmar_complex z) __attribute__((ifunc("velmar_pick_ctansl")));
-
-// The build the resolver binds (the three resolvers test the same feature).
-const char *velmar_kernels_build(void)
-{
-    return velmar_pick_cchshl() == cchshl_fma ? "fma" : "generic";
-}
-
-}  // extern "C"
 
 #else
-
-// The kernels in the generic build alone: the inlined fast path of the
-// exponential with std::fma where the compiler makes it one instruction.
-#if defined(FP_FAST_FMA)
-static constexpr bool FUSED = true;
-#else
-static constexpr bool FUSED = false;
-#endif
 
 extern "C" void _cchshl(double x, double *c, double *s)
 {
-    cchshl<FUSED>(x, c, s);
+    cchshl<TARGET_HAS_FMA>(x, c, s);
 }
 
 extern "C" double _redupil(double x)
@@ -407,14 +342,9 @@ extern "C" double _ctansl(velmar_complex z)
     return ctansl(z);
 }
 
-// One build; its std::fma is the instruction where the compiler says so.
 extern "C" const char *velmar_kernels_build(void)
 {
-#if defined(FP_FAST_FMA)
-    return "fma";
-#else
-    return "generic";
-#endif
+    return fma_build_name(TARGET_HAS_FMA);
 }
 
 #endif

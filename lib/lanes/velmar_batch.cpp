@@ -19,7 +19,8 @@
 // batch raises no flag that its elements' scalar calls would not raise.
 // The rare elements go to the exported scalar kernels.
 
-#include <velmar/velmar_subrl.h>
+#include "internal/math_config.h"
+#include "internal/velmar_dispatch.h"
 #include "internal/velmar_internal.h"
 #include "kernels/velmar_subrl_constants.h"
 
@@ -41,14 +42,6 @@
 #define VELMAR_BATCH_NEON 1
 #include <arm_neon.h>
 #endif
-
-static_assert(std::numeric_limits<double>::is_iec559 &&
-                  std::numeric_limits<double>::digits == 53,
-              "double must be IEEE 754 binary64");
-static_assert(FLT_EVAL_METHOD == 0,
-              "expressions must be evaluated in their own type (no x87)");
-static_assert(sizeof(velmar_complex) == 2 * sizeof(double),
-              "a complex argument is two doubles");
 
 namespace {
 
@@ -129,14 +122,6 @@ alignas(64) static constexpr Pairs EXP_T1_PAIRS_ = pairs(EXP_FAST_T[0], EXP_FAST
 alignas(64) static constexpr Pairs EXP_T2_PAIRS_ = pairs(EXP_FAST_T[2], EXP_FAST_T[3]);
 static constexpr const double (*EXP_T1_PAIRS)[2] = EXP_T1_PAIRS_.t;
 static constexpr const double (*EXP_T2_PAIRS)[2] = EXP_T2_PAIRS_.t;
-
-// The lanes may run the fast paths only where _expl, _coshl and _sinhl
-// are the library's own; otherwise the batch functions call them.
-#if defined(VELMAR_OWN_EXP)
-static constexpr bool OWN_EXP = true;
-#else
-static constexpr bool OWN_EXP = false;
-#endif
 
 // The lane operations are inlined into every kernel.
 #define VELMAR_LANE __attribute__((always_inline)) static inline
@@ -449,176 +434,56 @@ struct V {
 
 // ---- The paths ------------------------------------------------------------------
 
-// The scalar loop: the scalar kernel on each element.
-void cchshl_n_scalar(std::size_t n, const double *x, double *c, double *s)
+// The scalar loops: the scalar kernel on each element.
+namespace scalar {
+
+void cchshl_n(std::size_t n, const double *x, double *c, double *s)
 {
     for (std::size_t i = 0; i < n; ++i)
         _cchshl(x[i], c + i, s + i);
 }
 
-void redupil_n_scalar(std::size_t n, const double *x, double *r)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        r[i] = _redupil(x[i]);
-}
-
-void ctansl_n_scalar(std::size_t n, const velmar_complex *z, double *d)
+void ctansl_n(std::size_t n, const velmar_complex *z, double *d)
 {
     for (std::size_t i = 0; i < n; ++i)
         d[i] = _ctansl(z[i]);
 }
 
-void exp_n_scalar(std::size_t n, const double *x, double *y)
+// y[i] = F(x[i]).
+template <double (*F)(double)>
+void each(std::size_t n, const double *x, double *y)
 {
     for (std::size_t i = 0; i < n; ++i)
-        y[i] = _expl(x[i]);
+        y[i] = F(x[i]);
 }
 
-void cosh_n_scalar(std::size_t n, const double *x, double *y)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        y[i] = _coshl(x[i]);
-}
+constexpr auto &redupil_n = each<_redupil>;
+constexpr auto &exp_n = each<_expl>;
+constexpr auto &cosh_n = each<_coshl>;
+constexpr auto &sinh_n = each<_sinhl>;
 
-void sinh_n_scalar(std::size_t n, const double *x, double *y)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        y[i] = _sinhl(x[i]);
-}
+}  // namespace scalar
 
 bool always() { return true; }
 
+// The batch functions of namespace isa as a path, in the order of
+// velmar_batch_path, available where available() says.
+#define VELMAR_BATCH_PATH(isa, available)                                            \
+    {                                                                                \
+        #isa, available, isa::cchshl_n, isa::redupil_n, isa::ctansl_n, isa::exp_n, \
+            isa::cosh_n, isa::sinh_n                                                 \
+    }
+
+// Widest first.
+const velmar_batch_path PATHS[] = {
 #if defined(VELMAR_BATCH_X86)
-
-__attribute__((target("avx2,fma"))) void cchshl_n_avx2(std::size_t n, const double *x, double *c, double *s)
-{
-    avx2::cchshl_n(n, x, c, s);
-}
-
-__attribute__((target("avx2,fma"))) void redupil_n_avx2(std::size_t n, const double *x, double *r)
-{
-    avx2::redupil_n(n, x, r);
-}
-
-__attribute__((target("avx2,fma"))) void ctansl_n_avx2(std::size_t n, const velmar_complex *z, double *d)
-{
-    avx2::ctansl_n(n, z, d);
-}
-
-__attribute__((target("avx2,fma"))) void exp_n_avx2(std::size_t n, const double *x, double *y)
-{
-    avx2::exp_n(n, x, y);
-}
-
-__attribute__((target("avx2,fma"))) void cosh_n_avx2(std::size_t n, const double *x, double *y)
-{
-    avx2::cosh_n(n, x, y);
-}
-
-__attribute__((target("avx2,fma"))) void sinh_n_avx2(std::size_t n, const double *x, double *y)
-{
-    avx2::sinh_n(n, x, y);
-}
-
-__attribute__((target("avx512f"))) void cchshl_n_avx512(std::size_t n, const double *x, double *c, double *s)
-{
-    avx512::cchshl_n(n, x, c, s);
-}
-
-__attribute__((target("avx512f"))) void redupil_n_avx512(std::size_t n, const double *x, double *r)
-{
-    avx512::redupil_n(n, x, r);
-}
-
-__attribute__((target("avx512f"))) void ctansl_n_avx512(std::size_t n, const velmar_complex *z, double *d)
-{
-    avx512::ctansl_n(n, z, d);
-}
-
-__attribute__((target("avx512f"))) void exp_n_avx512(std::size_t n, const double *x, double *y)
-{
-    avx512::exp_n(n, x, y);
-}
-
-__attribute__((target("avx512f"))) void cosh_n_avx512(std::size_t n, const double *x, double *y)
-{
-    avx512::cosh_n(n, x, y);
-}
-
-__attribute__((target("avx512f"))) void sinh_n_avx512(std::size_t n, const double *x, double *y)
-{
-    avx512::sinh_n(n, x, y);
-}
-
-// Called by the resolvers, hence not instrumented either.
-__attribute__((no_sanitize("address", "thread"))) bool has_avx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
-
-__attribute__((no_sanitize("address", "thread"))) bool has_avx512()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
-}
-
-const velmar_batch_path PATHS[] = {
-    {"avx512", has_avx512, cchshl_n_avx512, redupil_n_avx512, ctansl_n_avx512,
-     exp_n_avx512, cosh_n_avx512, sinh_n_avx512},
-    {"avx2", has_avx2, cchshl_n_avx2, redupil_n_avx2, ctansl_n_avx2,
-     exp_n_avx2, cosh_n_avx2, sinh_n_avx2},
-    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar,
-     exp_n_scalar, cosh_n_scalar, sinh_n_scalar},
-};
-
+    VELMAR_BATCH_PATH(avx512, velmar_cpu_has_avx512f),
+    VELMAR_BATCH_PATH(avx2, velmar_cpu_has_avx2_fma),
 #elif defined(VELMAR_BATCH_NEON)
-
-void cchshl_n_neon(std::size_t n, const double *x, double *c, double *s)
-{
-    neon::cchshl_n(n, x, c, s);
-}
-
-void redupil_n_neon(std::size_t n, const double *x, double *r)
-{
-    neon::redupil_n(n, x, r);
-}
-
-void ctansl_n_neon(std::size_t n, const velmar_complex *z, double *d)
-{
-    neon::ctansl_n(n, z, d);
-}
-
-void exp_n_neon(std::size_t n, const double *x, double *y)
-{
-    neon::exp_n(n, x, y);
-}
-
-void cosh_n_neon(std::size_t n, const double *x, double *y)
-{
-    neon::cosh_n(n, x, y);
-}
-
-void sinh_n_neon(std::size_t n, const double *x, double *y)
-{
-    neon::sinh_n(n, x, y);
-}
-
-const velmar_batch_path PATHS[] = {
-    {"neon", always, cchshl_n_neon, redupil_n_neon, ctansl_n_neon,
-     exp_n_neon, cosh_n_neon, sinh_n_neon},
-    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar,
-     exp_n_scalar, cosh_n_scalar, sinh_n_scalar},
-};
-
-#else
-
-const velmar_batch_path PATHS[] = {
-    {"scalar", always, cchshl_n_scalar, redupil_n_scalar, ctansl_n_scalar,
-     exp_n_scalar, cosh_n_scalar, sinh_n_scalar},
-};
-
+    VELMAR_BATCH_PATH(neon, always),
 #endif
+    VELMAR_BATCH_PATH(scalar, always),
+};
 
 }  // namespace
 
@@ -628,112 +493,47 @@ extern "C" const velmar_batch_path *velmar_batch_paths(std::size_t *count)
     return PATHS;
 }
 
+// The exported batch functions: the name after velmar_, its parameters
+// and the arguments passed on.
+#define VELMAR_BATCH_FUNCTIONS(X)                                                      \
+    X(cchshl_n, (std::size_t n, const double *x, double *c, double *s), (n, x, c, s)) \
+    X(redupil_n, (std::size_t n, const double *x, double *r), (n, x, r))              \
+    X(ctansl_n, (std::size_t n, const velmar_complex *z, double *d), (n, z, d))       \
+    X(exp_n, (std::size_t n, const double *x, double *y), (n, x, y))                  \
+    X(cosh_n, (std::size_t n, const double *x, double *y), (n, x, y))                 \
+    X(sinh_n, (std::size_t n, const double *x, double *y), (n, x, y))
+
 // The entry points.  On x86-64 the loader binds each name once, through its
 // resolver, to the widest path the processor runs (as for the scalar
-// kernels); elsewhere there is one path.
+// kernels); elsewhere there is one path, the first of PATHS.
 #if defined(VELMAR_BATCH_X86)
 
-extern "C" {
+#define VELMAR_BATCH_IFUNC(f, params, args)                                        \
+    VELMAR_IFUNC(velmar_##f, velmar_cpu_has_avx512f() ? avx512::f                  \
+                             : velmar_cpu_has_avx2_fma() ? avx2::f : scalar::f);
+VELMAR_BATCH_FUNCTIONS(VELMAR_BATCH_IFUNC)
 
-typedef void cchshl_n_fn(std::size_t, const double *, double *, double *);
-typedef void redupil_n_fn(std::size_t, const double *, double *);
-typedef void ctansl_n_fn(std::size_t, const velmar_complex *, double *);
-typedef void unary_n_fn(std::size_t, const double *, double *);
-
-// Resolvers run while the loader relocates: no sanitizer checks, and
-// __builtin_cpu_init (in has_avx2 and has_avx512) before the tests.
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-cchshl_n_fn *velmar_pick_cchshl_n(void)
+// The path the resolvers bind (all test the same features).
+extern "C" const char *velmar_batch_build(void)
 {
-    return has_avx512() ? cchshl_n_avx512 : has_avx2() ? cchshl_n_avx2 : cchshl_n_scalar;
-}
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-redupil_n_fn *velmar_pick_redupil_n(void)
-{
-    return has_avx512() ? redupil_n_avx512 : has_avx2() ? redupil_n_avx2 : redupil_n_scalar;
-}
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-ctansl_n_fn *velmar_pick_ctansl_n(void)
-{
-    return has_avx512() ? ctansl_n_avx512 : has_avx2() ? ctansl_n_avx2 : ctansl_n_scalar;
-}
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-unary_n_fn *velmar_pick_exp_n(void)
-{
-    return has_avx512() ? exp_n_avx512 : has_avx2() ? exp_n_avx2 : exp_n_scalar;
-}
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-unary_n_fn *velmar_pick_cosh_n(void)
-{
-    return has_avx512() ? cosh_n_avx512 : has_avx2() ? cosh_n_avx2 : cosh_n_scalar;
-}
-
-__attribute__((visibility("hidden"), no_sanitize("address", "thread")))
-unary_n_fn *velmar_pick_sinh_n(void)
-{
-    return has_avx512() ? sinh_n_avx512 : has_avx2() ? sinh_n_avx2 : sinh_n_scalar;
-}
-
-void velmar_cchshl_n(size_t n, const double *x, double *c, double *s)
-    __attribute__((ifunc("velmar_pick_cchshl_n")));
-void velmar_exp_n(size_t n, const double *x, double *y)
-    __attribute__((ifunc("velmar_pick_exp_n")));
-void velmar_cosh_n(size_t n, const double *x, double *y)
-    __attribute__((ifunc("velmar_pick_cosh_n")));
-void velmar_sinh_n(size_t n, const double *x, double *y)
-    __attribute__((ifunc("velmar_pick_sinh_n")));
-void velmar_redupil_n(size_t n, const double *x, double *r)
-    __attribute__((ifunc("velmar_pick_redupil_n")));
-void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d)
-    __attribute__((ifunc("velmar_pick_ctansl_n")));
-
-// The path the resolvers bind (all three test the same features).
-const char *velmar_batch_build(void)
-{
-    cchshl_n_fn *f = velmar_pick_cchshl_n();
+    auto *f = velmar_cchshl_n_resolver();
     for (const velmar_batch_path &p : PATHS)
         if (p.cchshl_n == f)
             return p.name;
     return "unknown";
 }
 
-}  // extern "C"
-
 #else
 
-extern "C" void velmar_cchshl_n(size_t n, const double *x, double *c, double *s)
-{
-    PATHS[0].cchshl_n(n, x, c, s);
-}
+#if defined(VELMAR_BATCH_NEON)
+namespace one_path = neon;
+#else
+namespace one_path = scalar;
+#endif
 
-extern "C" void velmar_redupil_n(size_t n, const double *x, double *r)
-{
-    PATHS[0].redupil_n(n, x, r);
-}
-
-extern "C" void velmar_ctansl_n(size_t n, const velmar_complex *z, double *d)
-{
-    PATHS[0].ctansl_n(n, z, d);
-}
-
-extern "C" void velmar_exp_n(size_t n, const double *x, double *y)
-{
-    PATHS[0].exp_n(n, x, y);
-}
-
-extern "C" void velmar_cosh_n(size_t n, const double *x, double *y)
-{
-    PATHS[0].cosh_n(n, x, y);
-}
-
-extern "C" void velmar_sinh_n(size_t n, const double *x, double *y)
-{
-    PATHS[0].sinh_n(n, x, y);
-}
+#define VELMAR_BATCH_ENTRY(f, params, args) \
+    extern "C" void velmar_##f params { one_path::f args; }
+VELMAR_BATCH_FUNCTIONS(VELMAR_BATCH_ENTRY)
 
 extern "C" const char *velmar_batch_build(void)
 {
