@@ -13,7 +13,7 @@ MATRIX_DIR ?= build-matrix
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 600
 # The Maintainer field of the Debian packages, "Name <address>"; empty keeps
-# the build directory's setting (at first "Velmar developers <velmar@example.org>").
+# the build directory's setting (at first "Velmar developers <maintainers@velmar-math.org>").
 MAINTAINER ?=
 # Clang and its sanitizer runtimes, by names that hold on Debian 12 and 13.
 CLANG_PACKAGES := clang libclang-rt-dev
@@ -48,7 +48,7 @@ test: build
 # Measure and prove the accuracy bounds again (about a minute):
 # tests/accuracy_bounds.csv and the table of bounds in docs/accuracy.md,
 # from `velmar accuracy --bounds` (largest errors found) and velmar-proofs
-# (proven bounds, docs/accuracy-proofs.md; MPFI from libmpfi-dev).
+# (proven bounds, docs/accuracy.md#how-the-bounds-are-proven; MPFI from libmpfi-dev).
 bounds: build
 	VELMAR=$(BUILD)/tools/velmar/velmar PROOFS=$(BUILD)/tools/bounds/velmar-proofs \
 	  scripts/accuracy-bounds
@@ -59,7 +59,7 @@ bounds: build
 # tables, Gappa for the rounding errors in each rounding mode, the
 # constants, tables and ranges read from the code as built), then the
 # kernels' proven accuracy bounds recomputed (interval arithmetic over each
-# region, docs/accuracy-proofs.md) and compared with
+# region, docs/accuracy.md#how-the-bounds-are-proven) and compared with
 # tests/accuracy_bounds.csv, whose largest errors found must lie below them.
 proofs: export PROOF_BUILD = $(BUILD)
 proofs: build
@@ -74,9 +74,11 @@ proofs: build
 cr-check: build
 	$(BUILD)/tools/crcheck/cr_check $(CR_CHECK_ARGS)
 
-# The benchmarks in a Release build of their own; the summary of ratios
-# comes last.  BENCH_ARGS go to the benchmark program, split at white space
-# only: no quotes, no |, ; or * are read by a shell.
+# The benchmarks in a Release build of their own; only the summary of
+# ratios (ours / theirs, lower is better) is printed, BENCH_ARGS=--verbose
+# adds the raw benchmark lines after it, --goals the developers' goals.
+# BENCH_ARGS go to the benchmark program, split at white space only: no
+# quotes, no |, ; or * are read by a shell.
 bench: export VELMAR_BENCH_ARGS = $(BENCH_ARGS)
 bench: deps
 	@scripts/need-packages libbenchmark-dev libsleef-dev
@@ -113,12 +115,14 @@ fuzz: deps
 	@scripts/need-packages $(CLANG_PACKAGES)
 	FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) fuzz/run $(FUZZ_TIME)
 
-# Install the library, header, CMake and pkg-config files and the evaluator
-# under DESTDIR and PREFIX (a relative one is taken from this folder), and
-# record each file written, with its checksum, in $(BUILD)/installed/
-# (scripts/install).  make uninstall with the same DESTDIR and PREFIX
-# removes those files that are still as written, and the folders the
-# install created once empty (scripts/uninstall).  docs/install.md has more.
+# Install the library, headers, CMake and pkg-config files, the evaluator
+# and its manual page under DESTDIR and PREFIX (a relative one is taken
+# from this folder), record each file written, with its checksum, in
+# DESTDIR/PREFIX/share/velmar/installed, and run ldconfig where it is
+# needed and allowed (scripts/install).  make uninstall with the same
+# DESTDIR and PREFIX, from any clone, removes those files that are still as
+# written, and the folders the install created once empty
+# (scripts/uninstall).  docs/install.md has more.
 # The values reach the scripts as environment variables, never as shell text.
 install uninstall: export VELMAR_PREFIX = $(PREFIX)
 install uninstall: export VELMAR_DESTDIR = $(DESTDIR)
@@ -126,7 +130,7 @@ install: build
 	@scripts/install $(BUILD)
 
 uninstall:
-	@scripts/uninstall $(BUILD)
+	@scripts/uninstall
 
 # The Debian packages libvelmar0, libvelmar-dev and velmar-tools:
 # $(BUILD)/PACKAGE_VERSION_ARCH.deb, ARCH the Debian architecture built for.

@@ -3,7 +3,9 @@
 // would use instead, all in one run.  Each benchmark applies one function
 // to a fixed table of arguments and stores every result, so the time is
 // that of independent calls.  At the end the medians over the repetitions
-// are set against each other and against the goals.
+// are set against each other: the summary, ours / theirs, is all that is
+// printed unless --verbose asks for the benchmark library's lines too
+// (after the summary); --goals adds the developers' target for each ratio.
 
 #include "bench_vector.h"
 #include "internal/velmar_internal.h"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <iterator>
 #include <map>
 #include <random>
@@ -272,7 +275,12 @@ void register_batch(const std::string &size_name, const Args &a)
     }
 }
 
-// Collects the median of every benchmark while the console shows the runs.
+// Whether the summary shows the goals (--goals).
+bool show_goals = false;
+
+// Collects the median of every benchmark; the console lines go to the
+// stream set with SetOutputStream.  When `progress`, a count of the
+// benchmarks done on stderr.
 class MedianReporter : public benchmark::ConsoleReporter {
     static double elements(const std::string &name)
     {
@@ -284,6 +292,7 @@ public:
     explicit MedianReporter(OutputOptions opts) : ConsoleReporter(opts) {}
 
     std::map<std::string, double> median;
+    bool progress = false;
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -292,6 +301,15 @@ public:
                 median[r.run_name.function_name] =
                     r.GetAdjustedRealTime() / elements(r.run_name.function_name);
         ConsoleReporter::ReportRuns(runs);
+        if (progress)
+            std::fprintf(stderr, "\rvelmar bench: %zu benchmarks measured\033[K", median.size());
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (progress)
+            std::fprintf(stderr, "\r\033[K");
     }
 };
 
@@ -315,8 +333,9 @@ bool color_wanted(int argc, char **argv)
            std::strcmp(term, "dumb") != 0;
 }
 
-// One line of the summary: the kernel's median against the other's, with
-// their ratio and the goal when there is one (goal <= 0: none).
+// One line of the summary: our median against theirs, with the ratio
+// ours / theirs and, with --goals, the goal when there is one (goal <= 0:
+// none).
 struct RatioLine {
     const char *what, *num, *den;
     double goal;
@@ -341,7 +360,7 @@ void print_line(const MedianReporter &rep, const RatioLine &l)
     if (has_a && has_b) {
         double r = a / b;
         std::printf("  %-52s %6.2f %6.2f  %6.3f", l.what, a, b, r);
-        if (l.goal > 0)
+        if (show_goals && l.goal > 0)
             std::printf("  <= %4.2f  %s", l.goal, r <= l.goal ? "met" : "MISSED");
         std::printf("\n");
     } else if (has_a || has_b) {
@@ -394,10 +413,10 @@ void print_summary(const MedianReporter &rep)
         std::printf("\nNo benchmark ran, so no summary.\n");
         return;
     }
-    std::printf("\nMedians in ns per call (the table above is per run over its arguments: %zu,\n"
-                "or %zu for exp, cosh, sinh and cchshl) and their ratios:\n"
-                "  %-52s %6s %6s  %6s  %s\n",
-                N, NP, "", "kernel", "other", "ratio", "goal");
+    std::printf("Medians in ns per call, ours beside theirs (the function a caller would\n"
+                "use instead); ratio = ours / theirs, lower is better, below 1 ours is faster:\n"
+                "  %-52s %6s %6s  %6s%s\n",
+                "", "ours", "theirs", "ratio", show_goals ? "  goal" : "");
     auto ns = [&rep](const char *name, double *v) { return median_of(rep, name, v); };
     for (const RatioLine &l : lines)
         print_line(rep, l);
@@ -412,7 +431,10 @@ void print_batch_summary(const MedianReporter &rep)
     std::size_t count;
     const velmar_batch_path *paths = velmar_batch_paths(&count);
     for (const char *size : {"1024", "1e6"}) {
-        std::printf("\nBatch kernels on arrays of %s elements, ns per element:\n", size);
+        std::printf("\nBatch kernels on arrays of %s elements, ns per element; ratio = ours / theirs,\n"
+                    "lower is better:\n"
+                    "  %-52s %6s %6s  %6s%s\n",
+                    size, "", "ours", "theirs", "ratio", show_goals ? "  goal" : "");
         for (std::size_t k = 0; k < count; ++k) {
             if (!paths[k].available())
                 continue;
@@ -426,9 +448,13 @@ void print_batch_summary(const MedianReporter &rep)
                 {p + ": redupil_n / remainder(x, pi), 0 <= x <= 100", "redupil_n" + at, "remainder" + s},
                 {p + ": cchshl_n / exp, 0.5 < |x| <= 20", "cchshl_n" + at, "exp" + s},
             };
+            // The goals are those of the vector paths; the scalar path is
+            // a loop of scalar calls and has none.
             const double goals[] = {0.5, 0.3, 0.35, 0.35, 0.08, 1.15};
+            const bool vector = p != "scalar";
             for (std::size_t i = 0; i < std::size(goals); ++i)
-                print_line(rep, {names[i][0].c_str(), names[i][1].c_str(), names[i][2].c_str(), goals[i]});
+                print_line(rep, {names[i][0].c_str(), names[i][1].c_str(), names[i][2].c_str(),
+                                 vector ? goals[i] : 0});
         }
     }
 }
@@ -484,9 +510,20 @@ int main(int argc, char **argv)
     register_batch("1e6", big);
     velmar_bench_vector::register_all(ELEMENTS);
 
+    // Our own options, taken out before the benchmark library reads the
+    // rest: --verbose, --goals.
+    bool verbose = false;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--verbose") == 0)
+            verbose = true;
+        else if (i > 0 && std::strcmp(argv[i], "--goals") == 0)
+            show_goals = true;
+        else
+            args.push_back(argv[i]);
+    }
     // Defaults that the command line may override: repetitions in random
     // order, so that a drift of the clock spreads over all benchmarks.
-    std::vector<char *> args(argv, argv + argc);
     char rep[] = "--benchmark_repetitions=12";
     char mix[] = "--benchmark_enable_random_interleaving=true";
     char agg[] = "--benchmark_report_aggregates_only=true";
@@ -500,10 +537,22 @@ int main(int argc, char **argv)
     MedianReporter reporter(color_wanted(argc, argv)
                                 ? benchmark::ConsoleReporter::OO_ColorTabular
                                 : benchmark::ConsoleReporter::OO_Tabular);
+    // The library's own lines (the machine, then one line per benchmark's
+    // median, mean and spread) are kept, and shown after the summary with
+    // --verbose.
+    std::ostringstream raw;
+    reporter.SetOutputStream(&raw);
+    reporter.SetErrorStream(&raw);
+    reporter.progress = isatty(STDERR_FILENO) == 1;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     print_summary(reporter);
     print_batch_summary(reporter);
-    velmar_bench_vector::print_summary(reporter.median);
+    velmar_bench_vector::print_summary(reporter.median, show_goals);
+    if (verbose)
+        std::printf("\nThe benchmarks' own lines, per run over all arguments (%zu, or %zu for\n"
+                    "exp, cosh, sinh and cchshl):\n%s", N, NP, raw.str().c_str());
+    else
+        std::printf("\nmake bench BENCH_ARGS=--verbose also shows every benchmark's lines.\n");
     return 0;
 }

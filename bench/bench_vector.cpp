@@ -196,7 +196,7 @@ void register_all(std::map<std::string, double> &elements)
     }
 }
 
-void print_summary(const std::map<std::string, double> &median)
+void print_summary(const std::map<std::string, double> &median, bool goals)
 {
     auto get = [&](const std::string &name, double &v) {
         auto it = median.find(name);
@@ -221,18 +221,19 @@ void print_summary(const std::map<std::string, double> &median)
                 {"exp_n / libmvec exp", "exp_n" + p, "libmvec exp" + p, 0},
             };
             for (const auto &l : lines) {
-                double a, b;
+                double a = 0, b = 0;
                 if (!get("vec " + l.num + s, a) || !get("vec " + l.den + s, b))
                     continue;
                 if (!any)
-                    std::printf("\nBatch exp, cosh, sinh, 0.5 < |x| <= 20, ns per element:\n"
-                                "  %-50s %6s %6s  %6s  %s\n",
-                                "", "batch", "other", "ratio", "goal");
+                    std::printf("\nBatch exp, cosh, sinh, 0.5 < |x| <= 20, ns per element; ratio = ours /\n"
+                                "theirs, lower is better:\n"
+                                "  %-50s %6s %6s  %6s%s\n",
+                                "", "ours", "theirs", "ratio", goals ? "  goal" : "");
                 any = true;
                 double r = a / b;
                 std::string what = std::string(path) + ", " + size + ": " + l.what;
                 std::printf("  %-50s %6.3f %6.3f  %6.3f", what.c_str(), a, b, r);
-                if (l.goal > 0)
+                if (goals && l.goal > 0)
                     std::printf("  <= %4.2f  %s", l.goal, r <= l.goal ? "met" : "MISSED");
                 std::printf("\n");
             }

@@ -12,8 +12,9 @@ namespace velmar_bench_vector {
 // Registers the benchmarks; elements gets each one's elements per run.
 void register_all(std::map<std::string, double> &elements);
 
-// The ratios of the medians (ns per element) against the goals.
-void print_summary(const std::map<std::string, double> &median);
+// The ratios of the medians (ns per element), ours / theirs, and with
+// `goals` the developers' goal beside each.
+void print_summary(const std::map<std::string, double> &median, bool goals);
 
 }  // namespace velmar_bench_vector
 

@@ -8,18 +8,22 @@
 # top-level CMakeLists.txt).
 #
 #   runtime (libvelmar0)     lib/libvelmar.so.MAJOR -> .MAJOR.MINOR.PATCH
-#   dev (libvelmar-dev)      include/velmar/velmar_subrl.h
+#   dev (libvelmar-dev)      include/velmar/velmar_subrl.h, velmar_version.h
 #                            lib/libvelmar.a, lib/libvelmar.so -> .so.MAJOR
 #                            lib/cmake/velmar/  find_package(velmar):
 #                              velmar::velmar (shared), velmar::velmar_static
 #                            lib/pkgconfig/velmar.pc
 #   tools (velmar-tools)     bin/velmar (installed from tools/velmar)
+#                            share/man/man1/velmar.1.gz
+#   license                  share/doc/velmar/LICENSE (make install only:
+#                            each package has its copyright file instead)
 
 include(CMakePackageConfigHelpers)
 
 set(VELMAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/velmar)
 
 install(FILES include/velmar/velmar_subrl.h
+  ${CMAKE_CURRENT_BINARY_DIR}/include/velmar/velmar_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmar
   COMPONENT dev)
 
@@ -37,13 +41,30 @@ install(EXPORT velmarTargets
 configure_package_config_file(cmake/velmarConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/velmarConfig.cmake
   INSTALL_DESTINATION ${VELMAR_CMAKE_DIR})
+# Before 1.0 each minor version may change the interface, so only the same
+# MAJOR.MINOR satisfies a request: find_package(velmar 0.1) takes 0.1.x,
+# refuses 0.0 and 0.2.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/velmarConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
+  COMPATIBILITY SameMinorVersion)
 install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/velmarConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/velmarConfigVersion.cmake
   DESTINATION ${VELMAR_CMAKE_DIR}
   COMPONENT dev)
+
+# The manual page of velmar, with the version filled in, compressed as
+# Debian wants it (man reads it so everywhere).
+configure_file(cmake/velmar.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/velmar.1 @ONLY)
+execute_process(COMMAND gzip -9nc ${CMAKE_CURRENT_BINARY_DIR}/man/velmar.1
+  OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/man/velmar.1.gz RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "gzip of the manual page failed")
+endif()
+if(VELMAR_BUILD_TOOLS)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/velmar.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+endif()
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
 
 # velmar.pc names the prefix that is installed into, which is known only at
 # install time (cmake --install --prefix, or /usr for the Debian package),
@@ -89,7 +110,7 @@ endif()
 # A refused value is not kept: the cache goes back to the last accepted one
 # (at first the default), so that the next configure, with no value or a
 # good one, works.
-set(VELMAR_MAINTAINER_DEFAULT "Velmar developers <velmar@example.org>")
+set(VELMAR_MAINTAINER_DEFAULT "Velmar developers <maintainers@velmar-math.org>")
 set(VELMAR_MAINTAINER "${VELMAR_MAINTAINER_DEFAULT}" CACHE STRING
   "Maintainer field of the Debian packages: Name <address>")
 if(NOT VELMAR_MAINTAINER MATCHES "^[^<>\n\r\t]*[^<>\n\r\t ] <[^<>@ \n\r\t]+@[^<>@ \n\r\t]+>$")
@@ -176,10 +197,27 @@ each result with its bit pattern and measures their accuracy against MPFR.")
 # each package's own synopsis.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-project.cmake)
 
+# Each package's changelog.Debian.gz: one entry for this version, dated
+# with the release (VELMAR_RELEASE_DATE, kept with the version).
+set(VELMAR_RELEASE_DATE "Thu, 31 Dec 2026 12:00:00 +0000")
+configure_file(cmake/changelog.Debian.in ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian @ONLY)
+execute_process(COMMAND gzip -9nc ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian
+  OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian.gz RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "gzip of the Debian changelog failed")
+endif()
+
 foreach(component runtime dev tools)
   string(TOUPPER ${component} c)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright
+    ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian.gz
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${c}_PACKAGE_NAME}
     COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
-include(CPack)
+# libvelmar0 gets "Multi-Arch: same" once made (CPack has no such field).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/deb-multiarch.cmake)
+# As a subproject the packaging is the parent's: CPack's settings are one
+# per build tree, so they are made only at the top level.
+if(VELMAR_IS_TOP_LEVEL)
+  include(CPack)
+endif()

@@ -2,12 +2,13 @@
 # Shared by scripts/install and scripts/uninstall (sourced): the absolute
 # DESTDIR and PREFIX of an install and the file that records it.
 #
-# In:  build (the build directory), VELMAR_PREFIX, VELMAR_DESTDIR (from the
-#      Makefile's PREFIX and DESTDIR, as environment variables, so that no
-#      shell reads their values as code).
+# In:  VELMAR_PREFIX, VELMAR_DESTDIR (from the Makefile's PREFIX and
+#      DESTDIR, as environment variables, so that no shell reads their
+#      values as code).
 # Out: prefix, destdir (absolute, relative ones taken from the current
-#      folder; destdir may be empty) and record,
-#      $build/installed/KEY, KEY a hash of the two.
+#      folder; destdir may be empty), root (DESTDIR and PREFIX together),
+#      record, the file under the prefix that records the install
+#      (DESTDIR/PREFIX/share/velmar/installed), and its first line.
 
 fail() {
     echo "$me: $*" >&2
@@ -25,5 +26,24 @@ case $prefix$destdir in *"$nl"*) fail "PREFIX and DESTDIR must be one line each"
 prefix=$(realpath -m -s -- "$prefix")
 [ -z "$destdir" ] || destdir=$(realpath -m -s -- "$destdir")
 [ "$destdir" != / ] || destdir=
-key=$(printf 'DESTDIR=%s\nPREFIX=%s\n' "$destdir" "$prefix" | sha256sum | cut -c1-16)
-record=$build/installed/$key
+root=$destdir$prefix
+[ "$root" != / ] || root=
+record=$root/share/velmar/installed
+record_head=$(printf '# make install DESTDIR=%s PREFIX=%s' "$destdir" "$prefix")
+
+# ldconfig, which is in /sbin and may not be on the PATH of a user.
+ldconfig_program() {
+    command -v ldconfig 2>/dev/null || { [ -x /sbin/ldconfig ] && echo /sbin/ldconfig; }
+}
+
+# loader_searches DIR: whether the loader's cache (ld.so.conf and the
+# trusted folders) covers DIR, compared as folders, not as names.
+loader_searches() {
+    ldc=$(ldconfig_program) || return 1
+    "$ldc" -v -N -X 2>/dev/null | sed -n 's/^\(\/[^:]*\):.*/\1/p' | {
+        while IFS= read -r d; do
+            [ "$d" -ef "$1" ] && exit 0
+        done
+        exit 1
+    }
+}

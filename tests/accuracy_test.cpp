@@ -182,6 +182,23 @@ TEST(AccuracyBounds, SearchedMaximaLieBelowTheProvenBounds)
     }
 }
 
+// `velmar accuracy --bounds` writes each row's proven bound as the table
+// has it (the table built into the tool), beside what it measured.
+TEST(AccuracyBounds, BoundsCommandGivesTheTablesProvenColumn)
+{
+    for (const Row &row : velmar_accuracy::rows()) {
+        velmar_accuracy::Result r;
+        r.row = &row;
+        r.max_ulps = 0.25;
+        const Bound *b = velmar_accuracy::bound_for(row, bounds());
+        ASSERT_NE(b, nullptr) << row.id;
+        Bound line = velmar_accuracy::bound_of(r);
+        EXPECT_EQ(velmar_accuracy::bound_text(line.proven), velmar_accuracy::bound_text(b->proven))
+            << row.id;
+        EXPECT_EQ(line.searched, 0.25) << row.id;
+    }
+}
+
 // The table of docs/accuracy.md, between its two marker lines, is the
 // table of bounds as --bounds-markdown writes it.
 TEST(AccuracyBounds, DocRowsMatchTheTable)
@@ -324,42 +341,26 @@ TEST(AccuracyFigures, ReductionIsHighForPositiveMultiples)
     EXPECT_NEAR(e.ulps(_redupil(1e6)), 7.0e5, 0.05e5);
 }
 
-// The bounds the header quotes are the proven bounds of the table.
-TEST(AccuracyFigures, HeaderBoundsAreTheTables)
+// The multiple is the double quotient x/DP1 rounded, which next to the
+// halfway points (k + 1/2) pi is not always the multiple nearest x/pi.
+TEST(AccuracyFigures, MultipleIsTheRoundedDoubleQuotient)
 {
     const struct {
-        const char *row;
-        double bound;
-    } quoted[] = {
-        {"cchshl.mid+.cosh.true", 2.01},
-        {"cchshl.mid+.sinh.true", 2.3},
-        {"cchshl.large+.cosh.true", 0.535},
-        {"cchshl.large+.sinh.true", 0.535},
-        {"cchshl.mended.cosh.true", 3.01},
-        {"cchshl.mid-.sinh.true", 3.01},
-        {"cchshl.large-.cosh.true", 3.01},
-        {"cchshl.subnormal.cosh.true", 9},
-        {"redupil.100.reduced.definition", 0.502},
-        {"redupil.1e6.reduced.definition", 0.526},
-        {"redupil.2p52.reduced.definition", 1.5},
-        {"redupil.2p53.reduced.definition", 2.01},
-        {"redupil.huge.reduced.definition", 1.5},
-        {"ctansl.re1.im1.denominator.definition", 14.1},
-        {"ctansl.re1e3.im1.denominator.definition", 14.1},
-        {"ctansl.re2p52.im1.denominator.definition", 356},
-        {"ctansl.re1.im34.denominator.definition", 253},
-        {"ctansl.re1e3.im34.denominator.definition", 253},
-        {"ctansl.re2p52.im34.denominator.definition", 412},
-        {"ctansl.re1.im355.denominator.definition", 0.501},
-        {"ctansl.re1.im1.denominator.true", 15.3},
+        double x, multiple, nearest;  // nearest: to x/pi
+    } cases[] = {
+        {0x1.921fb54442d18p+0, 1, 0},  // 1.5707963267948966 = DP1/2
+        {0x1.2d97c7f3321d2p+2, 2, 1},  // 4.71238898038469
     };
-    for (const auto &q : quoted) {
-        const Row *row = velmar_accuracy::find_row(q.row);
-        ASSERT_NE(row, nullptr) << q.row;
-        const Bound *b = velmar_accuracy::bound_for(*row, bounds());
-        ASSERT_NE(b, nullptr) << q.row;
-        EXPECT_EQ(b->proven, q.bound) << q.row;
+    mpfr_t q;
+    mpfr_init2(q, velmar_oracle::PRECISION);
+    for (const auto &c : cases) {
+        mpfr_const_pi(q, MPFR_RNDN);
+        mpfr_d_div(q, c.x, q, MPFR_RNDN);
+        mpfr_round(q, q);
+        EXPECT_EQ(mpfr_get_d(q, MPFR_RNDN), c.nearest) << c.x;
+        EXPECT_EQ(velmar_accuracy::multiple_of(c.x), c.multiple) << c.x;
     }
+    mpfr_clear(q);
 }
 
 // Against x - n pi the reduction is off by n times the shortfall of the
@@ -464,27 +465,31 @@ TEST(AccuracyFigures, IdentityIsBetterOnMostArgumentsNotAll)
 }
 
 // Beyond 2^52 pi the reduced value leaves [-3pi/2, 3pi/2]: NaN and
-// negative results come out of finite arguments.  -inf does not: once a
-// power of the reduced value overflows, the next first term is +inf and the
-// sum NaN.
+// negative results come out of finite arguments, but no infinite one while
+// cosh(2 Im z) is finite.  Once a power of the reduced value overflows, the
+// next first term is +inf and the sum NaN; a power of Y that overflows
+// takes the kernel to cosh(2 Im z).
 TEST(AccuracyFigures, HugeRealPartsGiveNaNAndNegativeValues)
 {
     EXPECT_TRUE(std::isnan(_ctansl(velmar_complex{1e18, 0.0})));
     velmar_accuracy::Rng g(SEED);
-    int nan = 0, minus_inf = 0, negative = 0;
+    int nan = 0, infinite = 0, negative = 0;
     for (int k = 0; k < 20000; ++k) {
-        double d = _ctansl(velmar_complex{g.log_uniform(1.5e16, 3e19), g.uniform(0.0, 2.0)});
+        double im = k % 2 ? g.uniform(0.0, 2.0) : g.uniform(0.0, 355.2);
+        double d = _ctansl(velmar_complex{g.log_uniform(1.5e16, 3e19), im});
         nan += std::isnan(d);
-        minus_inf += std::isinf(d) && d < 0;
+        infinite += std::isinf(d);
         negative += std::isfinite(d) && d < 0;
     }
     EXPECT_GT(nan, 0);
-    EXPECT_EQ(minus_inf, 0);
+    EXPECT_EQ(infinite, 0);
     EXPECT_GT(negative, 0);
 }
 
-// Below 1.4e16 the error against the true denominator is the shortfall of
-// the reduction, |n| * 1.2230e-16 at most, plus the series' own rounding.
+// Below 1.4e16 the error against the true denominator is what the reduced
+// value r carries, the shortfall |n| * 1.2230e-16 and the reduction's own
+// rounding (up to 1.5 ulp of r), times |sin r| at most, plus the series'
+// own rounding.
 TEST(AccuracyFigures, TrueDenominatorErrorIsTheShortfallTimesTheMultiple)
 {
     constexpr double SHORTFALL = 1.2229800505636490e-16;
@@ -494,9 +499,39 @@ TEST(AccuracyFigures, TrueDenominatorErrorIsTheShortfallTimesTheMultiple)
         velmar_oracle::Exact e;
         velmar_accuracy::Denominators d = velmar_accuracy::true_denominator(e, a);
         double n = velmar_accuracy::multiple_of(2 * a.re);
+        double r_ulp = std::ldexp(1.0, std::ilogb(_redupil(2 * a.re)) - 52);
         double err = std::fabs(d.kernel - e.nearest());
-        EXPECT_LE(err, std::fabs(n) * SHORTFALL * 1.001 + 60 * DBL_EPSILON * e.nearest())
+        EXPECT_LE(err, std::fabs(n) * SHORTFALL + 1.5 * r_ulp + 60 * DBL_EPSILON * e.nearest())
             << std::hexfloat << a.re << " " << a.im;
+    }
+}
+
+// The definition less the true denominator, cos(x - n pi) - cos r, as a
+// share of |Re z|: 1.56e-16 at most for |Re z| <= 1 (at 0.785, where n = 1
+// and sin r is near -1), 1.11e-16 above 1 (just above it), toward
+// 2 * 1.2230e-16 / pi = 7.8e-17 for large |Re z| (docs/accuracy.md).
+TEST(AccuracyFigures, DefinitionLessTrueDenominatorAsAShareOfTheRealPart)
+{
+    const struct {
+        double lo, hi, at_most, at_least;
+    } bands[] = {
+        {0.78, 0.8, 1.56e-16, 1.55e-16},
+        {1.0, 1.001, 1.115e-16, 1.11e-16},
+        {1e3, 1e8, 7.81e-17, 7.7e-17},
+    };
+    velmar_accuracy::Rng g(SEED);
+    for (const auto &b : bands) {
+        double share = 0;
+        for (int k = 0; k < 4000; ++k) {
+            double re = g.uniform(b.lo, b.hi);
+            velmar_oracle::Exact def, truth;
+            velmar_oracle::series_definition_exact(def, 0.0, _redupil(2 * re));
+            velmar_accuracy::true_denominator(truth, {re, 0.0});
+            mpfr_sub(def.v, def.v, truth.v, MPFR_RNDN);
+            share = std::fmax(share, std::fabs(mpfr_get_d(def.v, MPFR_RNDN)) / re);
+        }
+        EXPECT_LE(share, b.at_most) << b.lo;
+        EXPECT_GE(share, b.at_least) << b.lo;
     }
 }
 

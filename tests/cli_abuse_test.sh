@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The velmar evaluator on hostile input: huge words, 10^5 arguments, bytes
-# that are not UTF-8 or not printable, a word cut by an embedded NUL.  Each
+# that are not UTF-8 or not printable, a word cut by an embedded NUL, and
+# the like on standard input (`velmar exp -`).  Each
 # must give exit status 2, nothing on stdout and one short line of
 # printable ASCII on stderr.
 #
@@ -65,6 +66,27 @@ printf '1\000junk\000' >"$tmp/words"
 OUT=$out ERR=$err RC=$tmp/rc xargs -0 sh -c '"$@" >"$OUT" 2>"$ERR"; echo $? >"$RC"' sh \
     "$velmar" redupil <"$tmp/words"
 check "a word cut by an embedded NUL (xargs -0)" "$(cat "$tmp/rc")"
+
+# The same on standard input, where a NUL does reach the program: each
+# input file to `velmar exp -`.  WHAT|PRINTF-FORMAT.
+while IFS='|' read -r what input; do
+    # shellcheck disable=SC2059
+    printf "$input" >"$tmp/in"
+    "$velmar" exp - <"$tmp/in" >"$out" 2>"$err"
+    check "standard input: $what" $?
+done <<'END'
+a NUL inside a line|1\n2\0003\n
+bytes that are not UTF-8|\377\376\200\n
+terminal escapes|\033[2J\033]0;x\007\n
+a good line, then a carriage return|1\n1\r\n
+END
+word 100000 x >"$tmp/in"
+"$velmar" exp - <"$tmp/in" >"$out" 2>"$err"
+check "standard input: a 100000-character line" $?
+yes 1 | head -n 100000 >"$tmp/in"
+echo 1 1 >>"$tmp/in"
+"$velmar" exp - <"$tmp/in" >"$out" 2>"$err"
+check "standard input: 100000 good lines, then a bad one" $?
 
 # A long decimal that is a number is read, and correctly rounded: 0.333...
 # with 100000 threes is the double nearest 1/3.

@@ -34,6 +34,61 @@ expect_out "cchshl 1" "sinh     1.1752011936438014       0x3FF2CD9FC44EB982"
 expect_out "redupil 3" "0xBFC21FB54442D180"
 expect_out "ctansl 0 bits:403EFC1B51CE100A" "ctansl   4.092778699936116e+26"
 expect_out "demo" "cchshl 710"
+# The correctly rounded functions under their own commands.  ARGS|TEXT.
+while IFS='|' read -r args text; do
+    expect_out "$args" "$text"
+done <<'END'
+exp 1|exp      2.718281828459045        0x4005BF0A8B145769
+exp -inf|exp      0                        0x0000000000000000
+exp 710|exp      inf                      0x7FF0000000000000
+cosh -1|cosh     1.5430806348152437       0x3FF8B07551D9F550
+sinh -1|sinh     -1.1752011936438014      0xBFF2CD9FC44EB982
+sinh -0|sinh     -0                       0x8000000000000000
+END
+
+# Many arguments, a line each, from standard input (-) or a file (--from):
+# the same lines as the arguments one by one.  The input has blank lines,
+# tabs and leading blanks.
+printf '1 1\n\n\t0.1   0.1\n  0 bits:403EFC1B51CE100A\n' >"$err.in"
+for how in - --from; do
+    if [ "$how" = - ]; then
+        "$velmar" ctansl - <"$err.in" >"$out" 2>"$err"
+    else
+        "$velmar" ctansl --from "$err.in" >"$out" 2>"$err"
+    fi
+    rc=$?
+    { "$velmar" ctansl 1 1; "$velmar" ctansl 0.1 0.1; "$velmar" ctansl 0 bits:403EFC1B51CE100A; } >"$err.want"
+    [ "$rc" -eq 0 ] && [ ! -s "$err" ] && cmp -s "$out" "$err.want" ||
+        { echo "FAIL: velmar ctansl $how: exit $rc:"; cat "$out" "$err"; fails=$((fails + 1)); }
+done
+printf '1\n-1\n' | "$velmar" cchshl - >"$out" 2>"$err"
+[ "$(grep -c '^cosh     1.5430806348152437 ' "$out")" = 2 ] && [ "$(grep -c '^sinh ' "$out")" = 2 ] ||
+    { echo "FAIL: velmar cchshl - on two lines:"; cat "$out" "$err"; fails=$((fails + 1)); }
+# A bad line anywhere: exit 2, nothing printed, one line naming the line.
+# WORD|INPUT (a printf format).
+mkdir -p "$err.dir"
+while IFS='|' read -r word input; do
+    # shellcheck disable=SC2059
+    printf "$input" >"$err.in"
+    "$velmar" exp - <"$err.in" >"$out" 2>"$err"
+    rc=$?
+    if [ "$rc" -ne 2 ] || [ -s "$out" ] || [ "$(wc -l <"$err")" -ne 1 ] || ! grep -qF -- "$word" "$err"; then
+        echo "FAIL: velmar exp - on '$input': expected exit 2 and one line naming '$word', got exit $rc:"
+        cat "$out" "$err"; fails=$((fails + 1))
+    fi
+done <<'END'
+line 3: 'abc'|1\n2\nabc\n
+line 2: 'x'|1\nx\n3\n
+line 2: expected 1 number (X), got 2|1\n1 2\n
+'1.5\x0D'|1.5\r\n
+END
+expect_error "--from takes one FILE" exp --from
+expect_error "--from takes one FILE" exp --from a b
+expect_error "/nonexistent/args" exp --from /nonexistent/args
+expect_error "a folder" exp --from "$err.dir"
+expect_error "exp" exp - 1
+rmdir "$err.dir"
+rm -f "$err.in" "$err.want"
 expect_out "--help" "usage: velmar"
 expect_out "--help" "nan(N)"
 expect_out "-h" "usage: velmar"
@@ -55,6 +110,9 @@ done <<'END'
 --bounds-markdown FILE
 --help
 END
+for text in "exp X" "cosh X" "sinh X" "--from FILE"; do
+    expect_out "--help" "$text"
+done
 
 # Every accepted number form, read by redupil, which returns zeros,
 # infinities and NaNs (payload and sign included) as they are.  ARG BITS.
@@ -155,9 +213,11 @@ else
     # The same with the values after '=': the same bits.
     "$velmar" accuracy --bounds-markdown="$csv" >"$err.md" 2>"$err" && cmp -s "$out" "$err.md" ||
         { echo "FAIL: accuracy --bounds-markdown=FILE"; cat "$err"; fails=$((fails + 1)); }
-    "$velmar" accuracy --bounds --samples 3 --seed 5 >"$out" 2>"$err" &&
-        "$velmar" accuracy --bounds --samples=3 --seed=5 >"$err.csv" 2>"$err" && cmp -s "$out" "$err.csv" ||
-        { echo "FAIL: accuracy --samples=3 --seed=5"; cat "$err"; fails=$((fails + 1)); }
+    # And the largest seed, 2^64 - 1, is accepted in both forms.
+    "$velmar" accuracy --bounds --samples 3 --seed 18446744073709551615 >"$out" 2>"$err" &&
+        "$velmar" accuracy --bounds --samples=3 --seed=18446744073709551615 >"$err.csv" 2>"$err" &&
+        cmp -s "$out" "$err.csv" ||
+        { echo "FAIL: accuracy --samples=3 --seed=18446744073709551615"; cat "$err"; fails=$((fails + 1)); }
     rm -f "$csv" "$err.md" "$err.csv"
     # Options that are malformed, repeated, or would be ignored: exit 2 and
     # one line naming the option.  WORD ARGS...
@@ -174,6 +234,8 @@ else
 --samples     --samples 100000001
 --seed        --seed 18446744073709551616
 --svg         --svg=
+--svg         --samples 1 --svg --csv
+--svg         --svg=--csv
 twice         --samples 5 --samples=6
 twice         --bounds --bounds
 --bounds      --bounds=1
@@ -187,13 +249,21 @@ twice         --bounds --bounds
 -x            -x
 5             5
 END
-    "$velmar" accuracy --bounds-markdown /nonexistent/bounds.csv >"$out" 2>"$err"
-    [ $? -eq 1 ] && grep -q "cannot read" "$err" || { echo "FAIL: accuracy --bounds-markdown missing file"; fails=$((fails + 1)); }
+    # A table of bounds that is missing, a folder or no table: bad input.
+    # WORD|FILE.
+    printf 'kernel,quantity\n' >"$err.csv"
+    while IFS='|' read -r word file; do
+        expect_error "$word" accuracy --bounds-markdown "$file"
+    done <<END
+No such file|/nonexistent/bounds.csv
+a folder|$(dirname "$err")
+the first line|$err.csv
+END
+    rm -f "$err.csv"
 fi
 
-# No command at all: the usage on stderr, exit 2.
-"$velmar" >"$out" 2>"$err"
-[ $? -eq 2 ] && grep -q usage "$err" || { echo "FAIL: no arguments"; fails=$((fails + 1)); }
+# No command at all: the one line of usage on stderr, exit 2.
+expect_error "usage: velmar COMMAND"
 
 # Output that stdout does not take (a full device, a closed descriptor):
 # exit 1 and one line on stderr, for every command.  ARGS.
@@ -211,6 +281,7 @@ if [ -w /dev/full ]; then
 cchshl 1
 redupil 3
 ctansl 1 1
+exp 1
 demo
 --help
 --version

@@ -6,7 +6,8 @@
  * (a std::complex<double>); both are two doubles, real part first, passed
  * by value, so the two declarations name the same function.
  *
- * The kernels hold no state, allocate nothing, are reentrant, and report no
+ * The kernels hold no state, allocate nothing, are reentrant and thread-safe
+ * (any number of threads may call any function at once), and report no
  * errors: NaNs, infinities and signed zeros pass through the arithmetic.
  * They never read or change errno, the rounding mode or the trap settings;
  * errno is set only by the exponential and hyperbolic functions _cchshl
@@ -37,25 +38,20 @@ typedef double _Complex velmar_complex;
 #endif
 
 /*
- * The error bounds below are proven, for rounding to nearest: derived in
- * docs/accuracy-proofs.md, their maxima over each region computed with
- * interval arithmetic by velmar-proofs (`make proofs`).
- * tests/accuracy_bounds.csv holds every bound beside the largest error a
- * targeted search against MPFR found, and the accuracy tests hold both.
+ * The error bounds of the kernels are proven region by region, for
+ * rounding to nearest: docs/accuracy.md has them beside the largest errors
+ * a search against MPFR found, docs/accuracy.md#how-the-bounds-are-proven their derivation.
  */
 
 /*
  * cosh x into *c and sinh x into *s.  c and s must be valid; when they are
  * the same object it ends up holding sinh x for |x| <= 0.5 and cosh x above.
  * |x| <= 0.5: the platform's cosh and sinh.  Otherwise one exponential of x
- * itself: (e^x +- e^-x)/2, within 2.3 ulp for 0.5 < x <= 20 (cosh 2.01),
- * 0.535 ulp up to 709.78 and 3.01 ulp above, where e^x overflows and both
- * come from e^(x/2) (+inf only beyond 710.4759, where cosh overflows).  For
- * x < -0.5 the quotient 0.5/e^x carries the result: within 3.01 ulp down to
- * -708.40 (the plain (e^x + e^-x)/2 is more accurate on [-20, -0.5]) and
- * 9 ulp below, where e^x is subnormal.  So the results for -x are no mirror
- * of those for x: they differ for about 27% of arguments, by up to 3 ulp
- * for |x| <= 20 and 10 ulp near -710.
+ * itself, e = e^x and ei = 0.5/e, give e/2 +- ei; above 709.78, where e^x
+ * overflows, both come from e^(x/2), and they are +inf only beyond
+ * 710.4759, where cosh x overflows.  For x < -0.5 the quotient 0.5/e^x
+ * carries the result, so the results for -x are no mirror of those for x.
+ * Accuracy: docs/accuracy.md, the rows of _cchshl.
  * NaN -> NaN, NaN; +inf -> +inf, +inf; -inf -> +inf, -inf (division-by-zero
  * flag); x = -0 -> 1, -0.  Overflow beyond |x| = 710.4759, division by
  * zero where e^x is 0, underflow where e^x or e^-x is subnormal.
@@ -63,21 +59,22 @@ typedef double _Complex velmar_complex;
 VELMAR_API void _cchshl(double x, double *c, double *s);
 
 /*
- * x - n*pi, n the quotient x/pi rounded half away from zero (for |x/pi|
- * below 2^52, bar +-0.49999999999999994 which get +-1), removed in three
- * fused steps as x - n*(DP1 + DP2 + DP3): within 0.502 ulp of that up to
- * |x| = 100, 0.526 ulp up to 1e6 (the last step can round the second's
- * result once more by n*DP3), 1.5 ulp beyond (2.01 from 2^52 to 2^53 times
- * DP1, where the first step may round); the first step is exact below 2^52
- * times DP1 and from 2^53 times DP1 on.  The three
- * constants fall short of pi by 1.2229800505636490e-16, so against
- * x - n*pi the result is high by n*1.22e-16 for n > 0 and low for n < 0
- * (3.0 -> 3 - DP1, 4 ulp above the double nearest 3 - pi; as an absolute
- * error at most 4.03e-15 for |x| <= 100, where n <= 32).
+ * x - n*pi, removed in three fused steps as x - n*(DP1 + DP2 + DP3), DP1
+ * the double nearest pi.  The multiple n is the double quotient x/DP1
+ * rounded half away from zero, as trunc(x/DP1 + 0.5) (- 0.5 for a negative
+ * quotient) with each operation rounded.  Near the halfway points
+ * (k + 1/2)pi it can be the other neighbour of x/pi: 1.5707963267948966
+ * (DP1/2) gets 1 and 4.71238898038469 gets 2, though x/pi is below 1/2 and
+ * 3/2, and a quotient of +-0.49999999999999994 gets +-1.  From 2^52 to 2^53 the
+ * quotient is whole and an odd one gets one more; from 2^53 on n is the
+ * quotient as it stands.  The three constants fall short of pi by
+ * 1.2229800505636490e-16, so against x - n*pi the result is high by about
+ * n*1.22e-16 for n > 0 and low for n < 0 (3.0 -> 3 - DP1, 4 ulp above the
+ * double nearest 3 - pi).
  * Result within about +-pi/2 for moderate x, +-3pi/4 below 2^52 pi and
- * +-3pi/2 below 2^53 pi; from there the multiple is the rounded quotient
- * itself, and the result reaches +-1610.1 below 2^63 pi and grows with x
- * beyond.
+ * +-3pi/2 below 2^53 pi; from there it reaches +-1610.1 below 2^63 pi and
+ * grows with x beyond.
+ * Accuracy: docs/accuracy.md, the rows of _redupil.
  * +-0 -> +-0, +-inf -> +-inf, NaN -> NaN.  Raises nothing but inexact,
  * and underflow for |x| below about 7e-308.
  */
@@ -91,22 +88,17 @@ VELMAR_API double _redupil(double x);
  * part -> NaN; infinite real part -> NaN; infinite imaginary part with
  * finite real part -> +inf.  Finite up to |Im z| of about 355.2 (where
  * cosh(2 Im z) overflows).
- * Against cosh(2|Im z|) - cos r, for |Re z| up to 1.4e16: within 14.1 ulp
- * for |Im z| <= 1 and |Re z| <= 1000, 356 ulp for larger |Re z| (r reaches
- * 3pi/2 there while the denominator falls below 1), 253 ulp for
- * 1 < |Im z| <= 34 (412 for |Re z| > 1000; rounding builds up over the
- * passes), 0.501 ulp above, where the result is cosh(2 Im z).
- * Against the true denominator the shortfall of the reduction adds up to
- * |n|*1.22e-16 (about 7.8e-17*|Re z|) absolute: nothing at z = 0, within
- * 15.3 ulp for |Re z|, |Im z| <= 1, but near the tan poles (2k+1)pi/2 and
- * the cot poles k*pi, k != 0, the relative error grows like
- * |n|*1.22e-16/|z - pole| and is about 1 at the pole: z = 1.5707963267948966
- * gives 1.389e-38 where the denominator is 7.5e-33, so a tan built on it is
- * 5.4e5 times too large.  For |Im z| > 1 the relative error is up to
- * 2.8e-17*|Re z| beyond the series' own.  Beyond |Re z| of about 1.4e16 the reduced value leaves
- * [-3pi/2, 3pi/2], and finite arguments give NaN (1e18 -> NaN), +inf and
- * negative values.  2 (sinh^2 Im z + cos^2 Re z), or sin^2 for cot, with
- * the C library's functions, is the better choice for those arguments.
+ * Against the true denominator r keeps the shortfall of the reduction:
+ * near the tan poles (2k+1)pi/2 and the cot poles k*pi, k != 0, the
+ * relative error grows like |n|*1.22e-16/|z - pole| and is about 1 at the
+ * pole (z = 1.5707963267948966 gives 1.389e-38 where the denominator is
+ * 7.5e-33).  Beyond |Re z| of about 1.4e16 the reduced value leaves
+ * [-3pi/2, 3pi/2], and finite arguments give NaN (1e18 -> NaN) and negative
+ * values; +inf comes only where 2|Im z| exceeds 710.4759 and cosh(2 Im z)
+ * overflows, as for any real part.  2 (sinh^2 Im z + cos^2 Re z), or sin^2
+ * for cot, with the C library's functions, is the better choice for those
+ * arguments.
+ * Accuracy: docs/accuracy.md, the rows of _ctansl.
  * Raises no division by zero, and invalid and overflow only for an
  * infinite or huge (about 3e17 and up) real part or |Im z| >= 2^1023;
  * underflow where a power of the square of a small part is below the
@@ -176,12 +168,29 @@ VELMAR_API void velmar_sinh_n(size_t n, const double *x, double *y);
  * each of the four rounding modes, the same bits on every machine (or,
  * in a build with -DVELMAR_PLATFORM_FUNCTIONS=libc, forwards to the C
  * library's exp, cosh and sinh).  Flags and errno as C99 Annex F: overflow
- * raises FE_OVERFLOW and sets ERANGE, a tiny inexact result raises
- * FE_UNDERFLOW and sets ERANGE.
+ * raises FE_OVERFLOW and sets ERANGE; an inexact result tiny before
+ * rounding (below 2^-1022 in magnitude, even where it rounds to
+ * +-2^-1022) raises FE_UNDERFLOW and sets ERANGE.
  */
 VELMAR_API double _expl(double x);
 VELMAR_API double _coshl(double x);
 VELMAR_API double _sinhl(double x);
+
+/*
+ * The same three under the library's prefix: velmar_exp(x) is _expl(x),
+ * velmar_cosh(x) _coshl(x), velmar_sinh(x) _sinhl(x), the same bits,
+ * flags and errno in every rounding mode and every build.
+ */
+VELMAR_API double velmar_exp(double x);
+VELMAR_API double velmar_cosh(double x);
+VELMAR_API double velmar_sinh(double x);
+
+/*
+ * The version of the library loaded at run time, "MAJOR.MINOR.PATCH"
+ * (<velmar/velmar_version.h> has the version of the headers compiled
+ * against, as macros).  The string is static; never free it.
+ */
+VELMAR_API const char *velmar_version(void);
 
 #ifdef __cplusplus
 }

@@ -28,8 +28,10 @@
 // ns; the rare paths use std::fma in both.  The file is compiled
 // with -frounding-math, so that no step is folded at compile time in the
 // default mode.  Flags and errno follow C99 Annex F: overflow raises
-// FE_OVERFLOW and sets ERANGE; an inexact subnormal or zero result raises
-// FE_UNDERFLOW and sets ERANGE; nothing raises invalid (bar a signalling
+// FE_OVERFLOW and sets ERANGE; an inexact result that is tiny before
+// rounding (below 2^-1022 in magnitude) raises FE_UNDERFLOW and sets
+// ERANGE, also where it rounds to +-2^-1022 (sinh(+-0x0.fffffffffffffp-1022)
+// upward and downward); nothing raises invalid (bar a signalling
 // NaN argument) or division by zero.  No state, no run-time tables.
 #include "internal/math_config.h"
 #include "internal/velmar_dispatch.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // velmar_exp_dd: e^x as an unrounded double-double for the complex
 // functions (internal/velmar_internal.h), from the middle path of e^x.
+#include "internal/math_config.h"
 #include "internal/velmar_internal.h"
 
 #include "exp/velmar_exp_constants.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The short fast path of our correctly rounded e^x (velmar_exp.cpp),
-// shared with _cchshl (velmar_subrl.cpp), which inlines it: the reduction
+// shared with _cchshl (velmar_cchshl.cpp), which inlines it: the reduction
 // x = k ln2/4096 + s + c, the two 64-entry tables, the polynomial and the
 // rounding test in the current mode.  Both builds: FMA = true uses
 // std::fma, FMA = false the same steps without it (Dekker's product),

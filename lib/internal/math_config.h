@@ -34,8 +34,9 @@ static_assert(sizeof(double) == sizeof(std::uint64_t), "a double has the size of
 //
 // Otherwise there is one build, and TARGET_HAS_FMA says which: the fused
 // one where the compiler makes std::fma one instruction for the target
-// (FP_FAST_FMA: aarch64, ppc64le, s390x, riscv64, x86 built with -mfma),
-// the one without fma elsewhere.  Both builds give the same bits.
+// (it defines FP_FAST_FMA: on aarch64, whose base set has it, or x86 built
+// with -mfma), the one without fma elsewhere.  Both builds give the same
+// bits.
 #if defined(VELMAR_FMA_DISPATCH)
 #define VELMAR_TARGET_FMA __attribute__((target("fma")))
 #endif

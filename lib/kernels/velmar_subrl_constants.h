@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The constants of the reduction modulo pi and of the tan/cot series that
-// the scalar kernels (velmar_subrl.cpp) and the batch kernels
+// the scalar kernels (lib/kernels) and the batch kernels
 // (velmar_batch.cpp) share, so that the two cannot drift apart.  Private
 // to the library.
 #ifndef VELMAR_SUBRL_CONSTANTS_H

@@ -6,7 +6,9 @@
 # put in /usr through the default pkg-config and CMake search paths.  Then
 # velmar-tools goes on and its velmar must run; every package must carry
 # its copyright file; the shared library must be in Debian's multiarch
-# folder.  make install into a staged DESTDIR and into /usr, and make
+# folder, marked Multi-Arch: same; each package must carry a Debian
+# changelog, velmar-tools the manual page.  A make install into /usr/local
+# must leave a program built with pkg-config runnable (ldconfig).  make install into a staged DESTDIR and into /usr, and make
 # uninstall, with and without that DESTDIR, before and after the packages
 # go on, must leave dpkg -V clean.  apt-get removes them all again.  Needs root, and
 # refuses to run while a velmar package is already installed (except on
@@ -79,6 +81,24 @@ verified() {
     out=$(dpkg -V libvelmar0 libvelmar-dev 2>&1) && [ -z "$out" ] || fail "dpkg -V after $1: $out"
 }
 : >"$build/check-deb-install.log"
+# make install with the default PREFIX, /usr/local, whose library folder
+# the loader finds through its cache alone: make install must run ldconfig,
+# so that a program built through pkg-config, without an rpath, starts.
+[ ! -e /usr/local/share/velmar/installed ] ||
+    fail "velmar is installed under /usr/local already; make uninstall it first"
+trap 'mk uninstall || true' EXIT
+mk install || { cat "$build/check-deb-install.log"; fail "make install"; }
+printf '#include <velmar/velmar_subrl.h>\n#include <stdio.h>\nint main(void) { return puts(velmar_version()) < 0; }\n' \
+    >"$(dirname "$stage")/app.c"
+# shellcheck disable=SC2046
+${CC:-cc} "$(dirname "$stage")/app.c" $(pkg-config --cflags --libs velmar) -o "$(dirname "$stage")/app" ||
+    fail "building a program with pkg-config against /usr/local"
+got=$("$(dirname "$stage")/app") || fail "a program built against make install's /usr/local does not start"
+[ "$got" = "$version" ] || fail "the program under /usr/local says '$got', want $version"
+trap - EXIT
+mk uninstall || { cat "$build/check-deb-install.log"; fail "make uninstall"; }
+[ ! -e /usr/local/share/velmar ] || fail "make uninstall left /usr/local/share/velmar"
+echo "check-deb: make install into /usr/local: a program built with pkg-config runs"
 mk install DESTDIR="$stage" PREFIX=/usr || { cat "$build/check-deb-install.log"; fail "make install DESTDIR=$stage"; }
 # And one into /usr itself, which the packages then overwrite: make
 # uninstall must leave what they hold and remove the rest (bin/velmar).
@@ -125,5 +145,9 @@ got=$(/usr/bin/velmar --version | head -n 1) && [ "$got" = "velmar $version" ] |
 for p in $packages; do
     grep -q '^License: Expat$' "/usr/share/doc/$p/copyright" ||
         fail "no Expat licence in /usr/share/doc/$p/copyright"
+    zcat "/usr/share/doc/$p/changelog.Debian.gz" | head -n 1 | grep -q "^velmar ($version) " ||
+        fail "no entry for $version in /usr/share/doc/$p/changelog.Debian.gz"
 done
+[ "$(dpkg-deb -f "$runtime" Multi-Arch)" = same ] || fail "libvelmar0 is not Multi-Arch: same"
+zcat /usr/share/man/man1/velmar.1.gz | grep -q '^\.TH VELMAR 1 ' || fail "no manual page of velmar"
 echo "check-deb: the three packages installed, used and removed"

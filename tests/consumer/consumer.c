@@ -2,9 +2,12 @@
 /*
  * A C11 user of an installed velmar, built through pkg-config: the three
  * kernels called through <velmar/velmar_subrl.h> with a double _Complex
- * passed by value, and a batch kernel, each result compared bit for bit.
+ * passed by value, a batch kernel, and the correctly rounded exp, cosh and
+ * sinh under both their names, each result compared bit for bit; and the
+ * version of the library loaded against that of the header.
  */
 #include <velmar/velmar_subrl.h>
+#include <velmar/velmar_version.h>
 
 #include <inttypes.h>
 #include <stdint.h>
@@ -52,6 +55,12 @@ int main(void)
         {"_ctansl(1+1i)", _ctansl(complex_of(1.0, 1.0)), UINT64_C(0x400AC4B543086B7B)},
         {"_ctansl(1.5+0.1i)", _ctansl(complex_of(1.5, 0.1)), UINT64_C(0x3F9ECBC95BBEECE3)},
         {"velmar_ctansl_n, third", ((double *)zs)[2], UINT64_C(0x3F9ECBC95BBEECE3)},
+        {"velmar_exp(1)", velmar_exp(1.0), UINT64_C(0x4005BF0A8B145769)},
+        {"velmar_cosh(1)", velmar_cosh(1.0), UINT64_C(0x3FF8B07551D9F550)},
+        {"velmar_sinh(-1)", velmar_sinh(-1.0), UINT64_C(0xBFF2CD9FC44EB982)},
+        {"_expl(-3.5)", _expl(-3.5), bits(velmar_exp(-3.5))},
+        {"_coshl(30)", _coshl(30.0), bits(velmar_cosh(30.0))},
+        {"_sinhl(1e-3)", _sinhl(1e-3), bits(velmar_sinh(1e-3))},
     };
     int failed = 0;
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
@@ -60,6 +69,10 @@ int main(void)
                    bits(cases[i].got), cases[i].want);
             ++failed;
         }
+    }
+    if (strcmp(velmar_version(), VELMAR_VERSION_STRING) != 0) {
+        printf("velmar_version() is %s, the header's %s\n", velmar_version(), VELMAR_VERSION_STRING);
+        ++failed;
     }
     printf("c consumer: %d of %zu results differ\n", failed, sizeof cases / sizeof cases[0]);
     return failed != 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The proven bounds: each kernel's error analysis (docs/accuracy-proofs.md)
+// The proven bounds: each kernel's error analysis (docs/accuracy.md#how-the-bounds-are-proven)
 // with the maxima over a region computed rigorously.  Interval arithmetic
 // (MPFI) encloses every real quantity over a box of arguments; a bound is
 // the largest enclosure over a subdivision of the region.  The reduction's

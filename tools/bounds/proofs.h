@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The proven error bounds of the accuracy table: for each row, the bound
-// that the error analysis in docs/accuracy-proofs.md gives, with its
+// that the error analysis in docs/accuracy.md#how-the-bounds-are-proven gives, with its
 // maxima over the row's region computed rigorously (interval arithmetic
 // with MPFI over a subdivision of the region, and exact continued
 // fractions with GMP for the reduction).

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
-// velmar: evaluate the complex kernels from the command line.
+// velmar: evaluate the library's functions from the command line.
 //
 //   velmar cchshl X        cosh X and sinh X
 //   velmar redupil X       X less a multiple of pi
 //   velmar ctansl RE IM    the tan/cot denominator series of RE + IM i
+//   velmar exp X, cosh X, sinh X
+//                          the correctly rounded e^X, cosh X, sinh X
+//   velmar COMMAND -       the arguments from standard input, a line each
+//   velmar COMMAND --from FILE
+//                          the arguments from FILE, a line each
 //   velmar demo            the kernels on a set of telling arguments
 //   velmar accuracy [...]  the kernels measured against MPFR (accuracy.cpp;
 //                          a build without MPFR says so and exits with 2)
@@ -19,22 +24,30 @@
 #include "shown_word.h"
 #include <velmar/velmar_subrl.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr int EXIT_USAGE = 2;
 
+const char SHORT_USAGE[] = "usage: velmar COMMAND [ARG...] (velmar --help lists the commands)\n";
+
 const char USAGE[] =
     "usage: velmar COMMAND [ARG...]\n"
+    "       velmar COMMAND - | --from FILE\n"
     "       velmar -h | --help\n"
     "       velmar -v | --version\n"
     "\n"
@@ -42,11 +55,19 @@ const char USAGE[] =
     "  cchshl X        cosh X and sinh X\n"
     "  redupil X       X less the multiple of pi nearest to it\n"
     "  ctansl RE IM    the denominator series of complex tan/cot at RE + IM i\n"
+    "  exp X           e^X, correctly rounded\n"
+    "  cosh X          cosh X, correctly rounded\n"
+    "  sinh X          sinh X, correctly rounded\n"
     "  demo            the three kernels on a dozen telling arguments\n"
     "  accuracy [OPTION...]\n"
     "                  every kernel against MPFR, region by region, beside\n"
     "                  the direct formulas (needs a velmar built with MPFR)\n"
     "  help            this text, as -h and --help\n"
+    "\n"
+    "Many arguments: with - in their place a command reads them from standard\n"
+    "input, with --from FILE from FILE, one call per line (ctansl: RE and IM\n"
+    "on the line, separated by blanks; blank lines are skipped); every line\n"
+    "is read before anything is printed.\n"
     "\n"
     "accuracy options (velmar accuracy --help says more):\n"
     "  --samples N     random arguments per region (default 100000)\n"
@@ -73,7 +94,8 @@ const char USAGE[] =
     "Each result is printed as NAME DECIMAL BITS, the decimal being the\n"
     "shortest one that reads back to the same double.\n"
     "\n"
-    "Exit status: 0; 2 for bad input; 1 when the output could not be written.\n";
+    "Exit status: 0; 2 for bad input (including an input file that cannot be\n"
+    "read); 1 when the output could not be written.\n";
 
 using velmar_cli::shown;
 
@@ -237,6 +259,92 @@ void show_ctansl(const char *indent, double re, double im)
     print_value(indent, "ctansl", _ctansl(velmar_complex{re, im}));
 }
 
+// The commands that evaluate a function: their name, their arguments, and
+// what prints the results for one set of them.
+struct Function {
+    const char *name;
+    int arity;
+    const char *arg_names;
+    void (*show)(const double *a);
+};
+
+const Function FUNCTIONS[] = {
+    {"cchshl", 1, "X", [](const double *a) { show_cchshl("", a[0]); }},
+    {"redupil", 1, "X", [](const double *a) { show_redupil("", a[0]); }},
+    {"ctansl", 2, "RE IM", [](const double *a) { show_ctansl("", a[0], a[1]); }},
+    {"exp", 1, "X", [](const double *a) { print_value("", "exp", velmar_exp(a[0])); }},
+    {"cosh", 1, "X", [](const double *a) { print_value("", "cosh", velmar_cosh(a[0])); }},
+    {"sinh", 1, "X", [](const double *a) { print_value("", "sinh", velmar_sinh(a[0])); }},
+};
+
+// The arguments of f, arity numbers a line, from the lines of in (named
+// `from` in messages); blank lines are skipped.  Any bad line fails the
+// whole input before a result is printed.
+std::vector<double> read_arguments(const Function &f, std::istream &in, const std::string &from)
+{
+    std::vector<double> values;
+    std::string line;
+    for (long n = 1; std::getline(in, line); ++n) {
+        std::vector<std::string_view> words;
+        std::string_view rest = line;
+        for (;;) {
+            std::size_t b = rest.find_first_not_of(" \t");
+            if (b == std::string_view::npos)
+                break;
+            rest.remove_prefix(b);
+            std::size_t e = rest.find_first_of(" \t");
+            words.push_back(rest.substr(0, e));
+            rest.remove_prefix(e == std::string_view::npos ? rest.size() : e);
+        }
+        if (words.empty())
+            continue;
+        std::string where = std::string(f.name) + ": " + from + " line " + std::to_string(n);
+        if (static_cast<int>(words.size()) != f.arity)
+            fail(where + ": expected " + std::to_string(f.arity) + " number" +
+                 (f.arity == 1 ? "" : "s") + " (" + f.arg_names + "), got " +
+                 std::to_string(words.size()));
+        for (std::string_view w : words) {
+            std::optional<double> v = parse_number(w);
+            if (!v)
+                fail(where + ": '" + shown(w) + "' is not a number (see velmar --help)");
+            values.push_back(*v);
+        }
+    }
+    if (in.bad())
+        fail(std::string(f.name) + ": cannot read " + from);
+    return values;
+}
+
+// f on its command-line arguments, on standard input (-) or on a file
+// (--from FILE).
+int evaluate(const Function &f, int nargs, char **args)
+{
+    std::vector<double> values;
+    if (nargs == 1 && std::strcmp(args[0], "-") == 0) {
+        values = read_arguments(f, std::cin, "standard input");
+    } else if (nargs >= 1 && std::strcmp(args[0], "--from") == 0) {
+        if (nargs != 2)
+            fail(std::string(f.name) + ": --from takes one FILE, got " + std::to_string(nargs - 1));
+        std::string name = "'" + shown(args[1]) + "'";
+        struct stat st;
+        if (::stat(args[1], &st) == 0 && S_ISDIR(st.st_mode))
+            fail(std::string(f.name) + ": cannot read " + name + ": a folder");
+        errno = 0;
+        std::ifstream in(args[1]);
+        if (!in)
+            fail(std::string(f.name) + ": cannot read " + name +
+                 (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+        values = read_arguments(f, in, name);
+    } else {
+        need_args(f.name, nargs, f.arity, f.arg_names);
+        for (int i = 0; i < nargs; ++i)
+            values.push_back(number_arg(f.name, args[i]));
+    }
+    for (std::size_t i = 0; i < values.size(); i += static_cast<std::size_t>(f.arity))
+        f.show(&values[i]);
+    return 0;
+}
+
 struct DemoCase {
     const char *what;
     char kernel;  // 'c' cchshl, 'r' redupil, 't' ctansl
@@ -251,7 +359,9 @@ int demo()
         {"cchshl 1: an ordinary argument, one exponential", 'c', 1.0, 0},
         {"cchshl 0.5: the branch edge, the platform's cosh and sinh", 'c', 0.5, 0},
         {"cchshl -inf: cosh +inf, sinh -inf", 'c', -inf, 0},
-        {"cchshl 710: finite although e^710 overflows (was +inf)", 'c', 710.0, 0},
+        {"cchshl 710: finite although e^710 overflows (the algorithm as first written\n"
+         "  gave +inf; docs/design.md)",
+         'c', 710.0, 0},
         {"redupil 3: multiple 1, 3 - DP1 (4 ulp above the double nearest 3 - pi)", 'r', 3.0, 0},
         {"redupil 7.853981633974483: quotient 2.5, rounded away from zero to 3", 'r',
          7.853981633974483, 0},
@@ -265,9 +375,15 @@ int demo()
          "  1.389e-38 where the denominator is 7.5e-33 (relative error about 1)",
          't', 1.5707963267948966, 0},
         {"ctansl 0: the pole of cot", 't', 0.0, 0.0},
-        {"ctansl 0.1+0.1i: the diagonal (was 0.04000000000000001)", 't', 0.1, 0.1},
-        {"ctansl 32i: the factorial overflows in the last pass (was NaN)", 't', 0.0, 32.0},
-        {"ctansl 100i: the powers overflow, cosh 200 does not (was +inf)", 't', 0.0, 100.0},
+        {"ctansl 0.1+0.1i: the diagonal (the algorithm as first written gave\n"
+         "  0.04000000000000001)",
+         't', 0.1, 0.1},
+        {"ctansl 32i: the factorial overflows in the last pass (the algorithm as first\n"
+         "  written gave NaN)",
+         't', 0.0, 32.0},
+        {"ctansl 100i: the powers overflow, cosh 200 does not (the algorithm as first\n"
+         "  written gave +inf)",
+         't', 0.0, 100.0},
     };
     for (const DemoCase &k : cases) {
         std::printf("%s\n", k.what);
@@ -300,7 +416,7 @@ int finish(int status)
 int run(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fputs(USAGE, stderr);
+        std::fputs(SHORT_USAGE, stderr);
         return EXIT_USAGE;
     }
     const char *cmd = argv[1];
@@ -309,7 +425,7 @@ int run(int argc, char **argv)
 
     if (std::strcmp(cmd, "--version") == 0 || std::strcmp(cmd, "-v") == 0) {
         need_args(cmd, nargs, 0, "");
-        std::printf("velmar %s\npaths: %s\n", VELMAR_VERSION, velmar_paths());
+        std::printf("velmar %s\npaths: %s\n", velmar_version(), velmar_paths());
         return 0;
     }
     if (std::strcmp(cmd, "--help") == 0 || std::strcmp(cmd, "-h") == 0 ||
@@ -318,23 +434,9 @@ int run(int argc, char **argv)
         std::fputs(USAGE, stdout);
         return 0;
     }
-    if (std::strcmp(cmd, "cchshl") == 0) {
-        need_args(cmd, nargs, 1, "X");
-        show_cchshl("", number_arg(cmd, args[0]));
-        return 0;
-    }
-    if (std::strcmp(cmd, "redupil") == 0) {
-        need_args(cmd, nargs, 1, "X");
-        show_redupil("", number_arg(cmd, args[0]));
-        return 0;
-    }
-    if (std::strcmp(cmd, "ctansl") == 0) {
-        need_args(cmd, nargs, 2, "RE IM");
-        double re = number_arg(cmd, args[0]);
-        double im = number_arg(cmd, args[1]);
-        show_ctansl("", re, im);
-        return 0;
-    }
+    for (const Function &f : FUNCTIONS)
+        if (std::strcmp(cmd, f.name) == 0)
+            return evaluate(f, nargs, args);
     if (std::strcmp(cmd, "demo") == 0) {
         need_args(cmd, nargs, 0, "");
         return demo();

@@ -41,7 +41,12 @@ struct Bound {
     double searched;              // largest error found, in ulps
 };
 
-// The line of a measured row, its proven bound not yet filled in.
+// The table of bounds the tool was built with (tests/accuracy_bounds.csv
+// at build time), empty if it could not be read.
+const std::vector<Bound> &built_in_bounds();
+
+// The line of a measured row, with the proven bound that the built-in
+// table has for the row (NaN where it has none).
 Bound bound_of(const Result &r);
 
 // A bound or error as the CSV and the docs write it: "inf", "-" for a

@@ -9,6 +9,7 @@
 
 #include <mpfr.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +58,13 @@ const char USAGE[] =
     "  -h, --help    this text\n"
     "\n"
     "A value follows its option as the next word or after '=': --samples 5 or\n"
-    "--samples=5.  An option given twice, or one that the others make useless\n"
-    "(--svg or --csv with --bounds, anything with --bounds-markdown), is refused.\n";
+    "--samples=5; it may not start with --.  An option given twice, or one that\n"
+    "the others make useless (--svg or --csv with --bounds, anything with\n"
+    "--bounds-markdown), is refused.\n"
+    "\n"
+    "Exit status: 0; 2 for bad input (options, or a FILE for --bounds-markdown\n"
+    "that cannot be read or is no table of bounds); 1 when an output could not\n"
+    "be written.\n";
 
 using velmar_cli::shown;
 
@@ -80,18 +87,32 @@ std::uint64_t unsigned_arg(const char *opt, const char *word, std::uint64_t max)
     return v;
 }
 
-// The Markdown rows (docs/accuracy.md) of the bounds in the CSV file at path.
+// The Markdown rows (docs/accuracy.md) of the bounds in the CSV file at
+// path.  A file that cannot be read or is no table of bounds is bad input:
+// one line on stderr, exit status 2.
 int print_markdown(const char *path)
 {
+    struct stat st;
+    if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "velmar: accuracy: cannot read %s: a folder, not a CSV file\n",
+                     shown(path).c_str());
+        return EXIT_USAGE;
+    }
+    errno = 0;
     std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "velmar: accuracy: cannot read %s%s%s\n", shown(path).c_str(),
+                     errno != 0 ? ": " : "", errno != 0 ? std::strerror(errno) : "");
+        return EXIT_USAGE;
+    }
     std::stringstream text;
     text << in.rdbuf();
     std::vector<Bound> bounds;
     std::string error;
-    if (!in || !parse_bounds_csv(text.str(), bounds, error)) {
-        std::fprintf(stderr, "velmar: accuracy: cannot read %s%s%s\n", path,
+    if (in.bad() || !parse_bounds_csv(text.str(), bounds, error)) {
+        std::fprintf(stderr, "velmar: accuracy: cannot read %s%s%s\n", shown(path).c_str(),
                      error.empty() ? "" : ": ", error.c_str());
-        return 1;
+        return EXIT_USAGE;
     }
     for (const std::string &line : markdown_rows(bounds))
         std::printf("%s\n", line.c_str());
@@ -141,6 +162,9 @@ Options parse(int argc, char **argv)
                 o.bounds = true;
             continue;
         }
+        // A value is never an option: one starting with -- is refused in
+        // both forms, so that a forgotten value cannot swallow the next
+        // option (--svg --csv would otherwise draw the map into "--csv").
         const char *val = nullptr;
         if (inline_value)
             val = argv[i] + opt.size() + 1;
@@ -148,6 +172,8 @@ Options parse(int argc, char **argv)
             val = argv[++i];
         if (val == nullptr || *val == '\0')
             usage_error(opt + " needs a value");
+        if (std::strncmp(val, "--", 2) == 0)
+            usage_error(opt + " needs a value, not the option-like '" + shown(val) + "'");
         if (opt == "--samples")
             o.samples = static_cast<long>(unsigned_arg("--samples", val, 100000000));
         else if (opt == "--seed")

@@ -4,6 +4,7 @@
 // rows of docs/accuracy.md.
 
 #include "accuracy.h"
+#include "bounds_table.h"
 #include "measure.h"
 #include "report.h"
 
@@ -152,12 +153,25 @@ std::string bound_text(double b)
     return buf;
 }
 
+const std::vector<Bound> &built_in_bounds()
+{
+    static const std::vector<Bound> table = [] {
+        std::vector<Bound> b;
+        std::string error;
+        if (!parse_bounds_csv(BUILT_IN_BOUNDS, b, error))
+            b.clear();
+        return b;
+    }();
+    return table;
+}
+
 Bound bound_of(const Result &r)
 {
     const Row &row = *r.row;
     const Region &reg = *row.region;
+    const Bound *built_in = bound_for(row, built_in_bounds());
     return {reg.kernel, row.quantity, row.against, reg.sign, reg.lo, reg.hi, reg.im_lo, reg.im_hi,
-            NAN, r.max_ulps};
+            built_in ? built_in->proven : NAN, r.max_ulps};
 }
 
 std::string bounds_csv(const std::vector<Bound> &bounds)

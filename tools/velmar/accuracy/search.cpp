@@ -5,14 +5,19 @@
 // draws more arguments in the band that held the largest error, and does so
 // again within it.  For _redupil it also tries the doubles closest to
 // multiples of DP1 + DP2 + DP3, whose results are tiny and cancel the most.
-// For _ctansl it draws where the series is weakest: reduced values r with
-// r^2 close to (2 Im z)^2, where the even terms cancel; r at the edge of its
+// For _cchshl it draws where the roundings of e^x, 0.5/e^x and the sum add
+// up most, passes over the arguments whose known roundings cannot make
+// them among the worst, and estimates the rest in double-double.  For
+// _ctansl it draws where the series is weakest: reduced values r with r^2
+// close to (2 Im z)^2, where the even terms cancel; r at the edge of its
 // range, +-pi/2, and for real parts from 2^51 pi on +-3pi/2, where the
 // denominator falls just below 1 and the terms reach 20 times it; and,
-// where the error depends on Im z alone, a dense scan of Im z with the
-// real part of the worst argument.  Then it climbs from the worst arguments
-// found and from the region's corners, with steps shrinking from a
-// sixteenth of the argument down to single ulps.
+// where the error depends on Im z alone, scans of Im z, over spans where
+// (2 Im z)^2 and cosh(2 Im z) meet powers of two and over the whole range.
+// The largest estimates are measured with MPFR.  Both kernels also try the
+// worst arguments of longer searches, listed below.  Then it climbs from
+// the worst arguments found and from the region's corners, with steps
+// shrinking from a sixteenth of the argument down to single ulps.
 
 #include "accuracy.h"
 #include "measure.h"
@@ -51,10 +56,20 @@ constexpr double TWO53 = 0x1p+53;  // 9007199254740992
 // DP1 odd quotients get one more, and r reaches 3pi/2.
 constexpr double QUOTIENT_2P52 = 0x1.921fb54442d18p+53;  // 14148475504056880
 constexpr double QUOTIENT_2P53 = 0x1.921fb54442d18p+54;  // 28296951008113760
+// Largest x whose exponential is finite.
+constexpr double EXP_MAX_ARG = 0x1.62e42fefa39efp+9;  // 709.782712893384
+// Largest x whose cosh and sinh are finite.
+constexpr double COSH_MAX_ARG = 0x1.633ce8fb9f87dp+9;  // 710.4758600739439
+// Below -this the exponential is subnormal: -ln 2^-1022.
+constexpr double EXP_SUBNORMAL_ARG = 0x1.6232bdd7abcd2p+9;  // 708.3964185322641
 // The series draws and the scan of Im z: this many times the random
 // draw's count of arguments, estimated; the largest SHORTLIST estimates
 // measured.
 constexpr long STRESS_SHARE = 40;
+// The draws for _cchshl, most of them passed over unestimated.
+constexpr long HYPERBOLIC_SHARE = 200;
+// Its roundings hardly gather in one place: short climbs suffice.
+constexpr long HYPERBOLIC_CLIMB_SHARE = 4;
 constexpr std::size_t SHORTLIST = 2000;
 // Then climbs on the estimate from the CLIMBS largest, CLIMB_SHARE times
 // the draw's count of moves in all.
@@ -416,6 +431,107 @@ private:
     int uses_ = 0;
 };
 
+// The _cchshl arguments where the roundings add up most, one family after
+// another: in the band of |x| the zoom ended in and over the whole region;
+// where cosh x or |sinh x| lies just below a power of two, its ulp least
+// beside the errors of e = e^x and 0.5/e; and where e^|x| lies just above
+// or below one, so that the rounding of e or of 0.5/e is largest relative
+// to it.
+class HyperbolicStress {
+public:
+    HyperbolicStress(const Region &r, bool sinh, Axis band, std::uint64_t seed)
+        : r_(r), sinh_(sinh), band_(band), g_(seed)
+    {
+    }
+
+    // The i-th argument; false when the draw left the region.
+    bool next(long i, Arg &out)
+    {
+        constexpr double LN2 = 0x1.62e42fefa39efp-1;  // 0.6931471805599453
+        Rng &g = g_;
+        double m = std::fabs(draw(r_, g).re);
+        double e = std::ldexp(1.0 + g.unit(), -static_cast<int>(4 + g.below(37)));
+        switch (i % 4) {
+        case 0:
+            m = band_.draw(g);
+            break;
+        case 1:
+            break;
+        case 2: {
+            double v = sinh_ ? std::sinh(m) : std::cosh(m);
+            double t = std::ldexp(1.0 - e, std::ilogb(v) + static_cast<int>(g.below(2)));
+            m = sinh_ ? std::asinh(t) : std::acosh(t);
+            break;
+        }
+        default:
+            m = (std::nearbyint(m / LN2) + g.sign() * e) * LN2;
+            break;
+        }
+        bool minus = std::strcmp(r_.sign, "-") == 0 || (std::strcmp(r_.sign, "+-") == 0 && g.coin());
+        out = {minus ? -m : m, 0};
+        return holds(r_, out);
+    }
+
+private:
+    const Region &r_;
+    bool sinh_;
+    Axis band_;
+    Rng g_;
+};
+
+// Imaginary parts where longer scans of Im z alone found the largest
+// errors of the series against its definition.  Above |Im z| of about 18
+// cos r is below the ulp of the denominator, so the result and its error
+// depend on Im z alone, whatever the real part: each row tries them with
+// its own real parts.  The first two come from 1.2e10 values of Im z drawn
+// uniformly on [32.15, 32.2313] (Y just above 4096, cosh(2 Im z) just
+// below 2^92): those whose first-order error from the rounding of Y and of
+// its powers exceeded 33 ulps were measured against the correctly rounded
+// cosh(2 Im z), the 1800 largest with MPFR.  The third is from an
+// independent search.
+constexpr double HARD_IM[] = {
+    0x1.01caacfe69ddbp+5,  // 32.22396, 49.77 ulp
+    0x1.01d6992aaa59bp+5,  // 32.22978, 49.00 ulp
+    0x1.01cddabac8fdap+5,  // 32.22551, 49.64 ulp
+};
+
+// Arguments of _cchshl where longer searches found the largest errors.
+// The first: of 9e8 arguments drawn uniformly on [-0.8814, -0.69], where
+// sinh x lies just above -1 and 0.5/e^x above 1, those whose headroom
+// (below) reached 2.3 ulps were estimated in double-double, the 900 largest
+// estimates measured with MPFR.  The others: this search with 200 times the
+// draw's count of arguments (not 40 or 10) beyond 20, at the default count
+// and seed.  Each row tries those its region holds.
+constexpr double HARD_X[] = {
+    -0x1.c333f12723e8cp-1,  // -0.88128, sinh 2.3519 ulp
+    0x1.4002a4dd593cfp+4,   // 20.00065, cosh 0.534558 ulp
+    0x1.400162b986e9ap+4,   // 20.00034, sinh 0.534557 ulp
+    -0x1.419e62ec5d243p+4,  // -20.10117, cosh 1.5287 ulp
+    -0x1.419e0f03883cbp+4,  // -20.10109, sinh 1.51697 ulp
+    -0x1.633ce7caa18f0p+9,  // -710.47582, cosh 8.49595 ulp
+    -0x1.633ce553711dbp+9,  // -710.47575, sinh 8.49796 ulp
+};
+
+// The spans of |Im z| where the series of a row with |Im z| > 1 is weakest
+// whatever the real part: from each |Im z| where Y = (2 Im z)^2 reaches a
+// power of two, so that its rounding is largest relative to it, up to where
+// cosh(2 Im z), the bulk of the denominator, next reaches one, so that its
+// ulp is least beside the errors.  The last span holds the longest series.
+std::vector<Axis> im_windows(const Region &r)
+{
+    std::vector<Axis> out;
+    for (int j = std::ilogb(4 * r.im_lo * r.im_lo);; ++j) {
+        double lo = std::sqrt(std::ldexp(1.0, j)) / 2;
+        if (lo >= r.im_hi)
+            break;
+        if (lo < r.im_lo)
+            continue;
+        double hi = std::acosh(std::ldexp(1.0, std::ilogb(std::cosh(2 * lo)) + 1)) / 2;
+        out.push_back(Axis(lo, std::fmin(hi, r.im_hi)));
+    }
+    return out;
+}
+
 // Double-double numbers, for a quick estimate of an error before MPFR
 // measures it: hi + lo, |lo| <= ulp(hi)/2.
 struct DD {
@@ -449,9 +565,10 @@ DD dd_div(DD a, DD b)
     return dd_sum(q, r.hi / b.hi);
 }
 
-// e^y in double-double for 2 <= y <= 711: y = m ln 2 + s, |s| <= 0.35,
-// and the Taylor series of e^s to 27 terms.
-DD dd_exp(double y)
+// e^y 2^scale in double-double for 0 <= y <= 711: y = m ln 2 + s,
+// |s| <= 0.35, and the Taylor series of e^s to 27 terms; about 1e-30
+// relative.
+DD dd_exp(double y, int scale = 0)
 {
     constexpr DD LN2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};  // 0.6931471805599453
     double m = std::nearbyint(y / LN2.hi);
@@ -461,7 +578,26 @@ DD dd_exp(double y)
         t = dd_div(dd_mul(t, s), {static_cast<double>(k), 0});
         e = dd_add(e, t);
     }
-    return {std::ldexp(e.hi, static_cast<int>(m)), std::ldexp(e.lo, static_cast<int>(m))};
+    int p = static_cast<int>(m) + scale;
+    return {std::ldexp(e.hi, p), std::ldexp(e.lo, p)};
+}
+
+// A quick estimate of the error of _cchshl's cosh x or sinh x, in ulps:
+// e^|x|/2 and e^-|x|/2 = (1/4)/(e^|x|/2) in double-double, summed.  NaN
+// where the exact value overflows.
+double estimate_hyperbolic_ulps(bool sinh, double x)
+{
+    double ax = std::fabs(x);
+    DD p = dd_exp(ax, -1);
+    DD q = dd_div({0.25, 0}, p);
+    DD exact = sinh ? dd_add(p, {-q.hi, -q.lo}) : dd_add(p, q);
+    if (!std::isfinite(exact.hi) || !(exact.hi > 0))
+        return NAN;
+    double c, s;
+    _cchshl(x, &c, &s);
+    double v = sinh ? std::fabs(s) : c;
+    double ulp = std::ldexp(1.0, std::ilogb(exact.hi) - 52);
+    return std::fabs((v - exact.hi) - exact.lo) / ulp;
 }
 
 // cosh(2|Im z|) - cos s in double-double, s given as a double-double
@@ -495,12 +631,37 @@ DD dd_denominator(DD s, double im)
     return d;
 }
 
-// A quick estimate of the error of _ctansl at a, in ulps, against the
-// row's exact value: the definition with the kernel's reduced value, or the
-// true denominator with x - n pi (pi as DP1 + 1.2246467991473532e-16 and
+// An upper bound of the error of _cchshl's cosh x or sinh x, in ulps, for
+// 0.5 < |x| <= 709.78 (+inf elsewhere), from what binary64 shows alone:
+// with e = RN(e^x) and ei = RN(0.5/e) the result is RN(e/2 +- ei), whose
+// rounding (a two-sum) and that of ei (an fma) are known exactly, and
+// e^x within half an ulp of e, which moves the result by at most
+// ulp(e)/2 (1/2 + 0.5/e^2).  It lets the search pass over arguments that
+// cannot be among the worst without estimating them.  +inf where the kernel
+// takes another path (|x| <= 0.5, x > 709.78).
+double hyperbolic_headroom(bool sinh, double x)
+{
+    if (!(std::fabs(x) > 0.5 && x <= EXP_MAX_ARG && x >= -COSH_MAX_ARG))
+        return INFINITY;
+    double e = _expl(x), ei = 0.5 / e;
+    double ei_err = std::fma(e, ei, -0.5) / e;  // ei - 0.5/e
+    double h = e * 0.5, b = sinh ? -ei : ei;
+    double v = h + b, bv = v - h;
+    double sum_err = (h - (v - bv)) + (b - bv);  // h + b - v
+    double known = std::fabs((sinh ? -ei_err : ei_err) - sum_err);
+    double e_ulp = std::fmax(std::ldexp(1.0, std::ilogb(e) - 52), 0x1p-1074);
+    double unknown = 0.5 * e_ulp * (0.5 + 0.5 / (e * e));
+    return (known + unknown) / std::ldexp(1.0, std::ilogb(std::fabs(v)) - 52);
+}
+
+// A quick estimate of the error of the row's kernel at a, in ulps: for
+// _cchshl the one above; for _ctansl against the row's exact value, the
+// definition with the kernel's reduced value, or the true denominator with x - n pi (pi as DP1 + 1.2246467991473532e-16 and
 // n below 2^21, where that suffices).  NaN where no estimate is made.
 double estimate_ulps(const Row &row, Arg a)
 {
+    if (std::strcmp(row.quantity, "cosh") == 0 || std::strcmp(row.quantity, "sinh") == 0)
+        return estimate_hyperbolic_ulps(std::strcmp(row.quantity, "sinh") == 0, a.re);
     double x = std::fabs(a.re + a.re);
     DD exact;
     if (std::strcmp(row.against, "definition") == 0) {
@@ -554,6 +715,9 @@ public:
         heap_.push_back({est, a});
         std::push_heap(heap_.begin(), heap_.end(), later);
     }
+
+    // The least estimate that still gets in: -1 until the list is full.
+    double least() const { return heap_.size() == keep_ ? heap_.front().err : -1; }
 
     // The arguments, largest estimate first.
     std::vector<Arg> args() const
@@ -716,6 +880,28 @@ public:
         return a;
     }
 
+    // count arguments from next(i, a) estimated, the SHORTLIST largest
+    // estimates measured, and climbs on the estimate from the CLIMBS
+    // largest of them, `moves` moves in all, measured too.
+    // An argument whose bound(a), an upper bound of its estimate, is below
+    // every estimate of a full list is passed over.
+    template <typename Next, typename Bound>
+    void estimated(long count, long moves, std::vector<Found> &worst, Next next, Bound bound)
+    {
+        Shortlist list(SHORTLIST);
+        for (long i = 0; i < count; ++i) {
+            Arg a;
+            if (next(i, a) && !(bound(a) < list.least()))
+                list.offer(estimate_ulps(row_, a), a);
+        }
+        std::vector<Arg> top = list.args();
+        try_all(top, worst);
+        std::vector<Arg> climbed;
+        for (std::size_t k = 0; k < top.size() && k < CLIMBS; ++k)
+            climbed.push_back(climb_estimated(top[k], moves / static_cast<long>(CLIMBS)));
+        try_all(climbed, worst);
+    }
+
 private:
     double eval(Arg a)
     {
@@ -793,7 +979,8 @@ Result measure(const Row &row, long samples, std::uint64_t seed)
         axis = axis.part(band);
         band = search.zoom(axis, samples / ZOOM_SHARE + 1, worst);
     }
-    if (std::strcmp(reg.kernel, "_redupil") == 0) {
+    // The multiple 0 leaves x as it is: nothing to search for there.
+    if (std::strcmp(reg.kernel, "_redupil") == 0 && reg.lo > 0) {
         if (reg.hi <= QUOTIENT_2P52 && std::strcmp(row.against, "definition") == 0) {
             // Below 2^52 DP1 all of them and their neighbours, estimated,
             // the largest estimates measured.
@@ -812,33 +999,62 @@ Result measure(const Row &row, long samples, std::uint64_t seed)
         }
     }
     if (std::strcmp(reg.kernel, "_ctansl") == 0 && reg.lo < QUOTIENT_2P52 && reg.im_hi < 34.5) {
-        // The stress families and a scan of Im z alone with the real part
-        // of the worst argument so far, over the band the zoom ended in
-        // and over the whole range: estimated in double-double, the
-        // largest estimates measured.
+        // The stress families and two scans of Im z alone: over the spans
+        // of im_windows, with the real part of the worst argument so far or
+        // a random one, and with that worst real part over the band the
+        // zoom ended in and over the whole range.
         Stress stress(reg, seed ^ fnv1a(row.id.c_str()) ^ 0x5eed5eed5eed5eedu);
         Rng scan(seed ^ fnv1a(row.id.c_str()) ^ 0x5ca45ca45ca45ca4u);
-        Shortlist list(SHORTLIST);
+        std::vector<Axis> windows;
+        if (reg.im_lo >= 1)
+            windows = im_windows(reg);
         Arg w = worst.empty() ? Arg{reg.hi, reg.im_hi} : worst.front().arg;
-        for (long i = 0; i < samples * STRESS_SHARE; ++i) {
-            Arg a;
+        search.estimated(samples * STRESS_SHARE, samples * CLIMB_SHARE, worst, [&](long i, Arg &a) {
+            if (i % 8 == 6 && !windows.empty()) {
+                const Axis &span =
+                    scan.coin() ? windows.back() : windows[scan.below(windows.size())];
+                double re = scan.coin() ? w.re : draw(reg, scan).re;
+                a = {re, std::copysign(clamp_into(span.draw(scan), reg.im_lo, reg.im_hi), w.im)};
+                return holds(reg, a);
+            }
             if (i % 8 == 7) {
                 bool band = (i / 8) % 2 == 0;
                 double m = band ? scan.uniform(axis.lo, axis.hi) : scan.uniform(reg.im_lo, reg.im_hi);
                 a = {w.re, std::copysign(clamp_into(m, reg.im_lo, reg.im_hi), w.im)};
-                if (!holds(reg, a))
-                    continue;
-            } else if (!stress.next(i, a)) {
-                continue;
+                return holds(reg, a);
             }
-            list.offer(estimate_ulps(row, a), a);
+            return stress.next(i, a);
+        }, [](Arg) { return INFINITY; });
+        // The hard imaginary parts, with the corners' real parts, that of
+        // the worst argument and random ones.
+        std::vector<Arg> hard;
+        for (double im : HARD_IM) {
+            std::vector<double> res = {clamp_into(reg.lo, reg.lo, reg.hi), reg.hi, w.re};
+            for (int k = 0; k < 4; ++k)
+                res.push_back(draw(reg, scan).re);
+            for (double re : res)
+                if (holds(reg, {re, im}))
+                    hard.push_back({re, im});
         }
-        std::vector<Arg> top = list.args();
-        search.try_all(top, worst);
-        std::vector<Arg> climbed;
-        for (std::size_t k = 0; k < top.size() && k < CLIMBS; ++k)
-            climbed.push_back(search.climb_estimated(top[k], samples * CLIMB_SHARE / CLIMBS));
-        search.try_all(climbed, worst);
+        search.try_all(hard, worst);
+    }
+    if (std::strcmp(reg.kernel, "_cchshl") == 0 && reg.lo >= 0.5 && reg.hi <= COSH_MAX_ARG) {
+        bool sinh = std::strcmp(row.quantity, "sinh") == 0;
+        HyperbolicStress stress(reg, sinh, axis, seed ^ fnv1a(row.id.c_str()) ^ 0x5eed5eed5eed5eedu);
+        std::vector<Arg> hard;
+        for (double x : HARD_X)
+            if (holds(reg, {x, 0}))
+                hard.push_back({x, 0});
+        search.try_all(hard, worst);
+        // The headroom passes over most arguments up to 20, fewer beyond,
+        // and none where e^x is subnormal or x > 709.78.
+        long share = reg.hi <= 20 ? HYPERBOLIC_SHARE
+                     : reg.hi <= EXP_SUBNORMAL_ARG ? STRESS_SHARE
+                                                   : STRESS_SHARE / 4;
+        search.estimated(samples * share,
+                         samples * HYPERBOLIC_CLIMB_SHARE, worst,
+                         [&](long i, Arg &a) { return stress.next(i, a); },
+                         [&](Arg a) { return hyperbolic_headroom(sinh, a.re); });
     }
     for (const Found &f : worst)
         search.climb(f.arg);
