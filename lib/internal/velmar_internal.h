@@ -86,4 +86,35 @@ VELMAR_HIDDEN velmar_exp_pair velmar_exp_half_recip_generic(double x);
 VELMAR_HIDDEN velmar_exp_pair velmar_exp_half_recip(double x);
 #endif
 
+// ---- Reduction by pi/2 and sin, cos as double-doubles (lib/trig) --------
+
+// x = q pi/2 + (h + l) for every finite double x: q = k modulo 4 (0..3)
+// for the k removed, |h + l| <= pi/4 (1 + 2^-30), |l| <= ulp(h); relative
+// error of h + l: 2^-103.0 the largest found, not machine-checked
+// (trig/velmar_trig.h).  Non-finite x gives NaN.  Every build gives the
+// same bits below 2^22, and to nearest above.
+struct velmar_rem_pio2_t {
+    double h, l;
+    int q;
+};
+VELMAR_HIDDEN velmar_rem_pio2_t velmar_rem_pio2(double x);
+
+// sin x = sh + sl and cos x = ch + cl for every finite double x, |sl| <=
+// ulp(sh), |cl| <= ulp(ch), each with a relative error of at most 2^-98 in
+// every rounding mode (largest found 2^-101.7; trig/velmar_trig.h says
+// which parts are machine-checked); no flag but inexact, errno untouched.
+// The same bits in both builds to nearest.  |x| below 2^-26: sh = x, ch =
+// 1, sl = -x^3/6 (-x 2^-120 below 2^-300, 0 below 2^-900 and for
+// subnormal x), cl = -x^2/2 (-2^-1000 below 2^-500, 0 for x = 0).
+// Non-finite x gives NaN.
+struct velmar_sincos_t {
+    double sh, sl, ch, cl;
+};
+VELMAR_HIDDEN velmar_sincos_t velmar_sincos_dd(double x);
+
+// The same in the build without fma (Dekker's product), whatever the
+// processor has.
+VELMAR_HIDDEN velmar_rem_pio2_t velmar_rem_pio2_nofma(double x);
+VELMAR_HIDDEN velmar_sincos_t velmar_sincos_dd_nofma(double x);
+
 #endif  // VELMAR_INTERNAL_H
