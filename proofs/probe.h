@@ -202,9 +202,9 @@ void sollya_table_products()
                 double th, te, rho;
                 std::fesetround(modes[m]);
                 if (fused)
-                    table_product<true>(u, th, te, rho);
+                    table_product<Scalar<true>>(u, th, te, rho);
                 else
-                    table_product<false>(u, th, te, rho);
+                    table_product<Scalar<false>>(u, th, te, rho);
                 std::fesetround(FE_TONEAREST);
                 std::fprintf(out, "%s%a,%a,%a", u ? "," : "", th, te, rho);
             }
