@@ -53,14 +53,18 @@ bounds: build
 	VELMAR=$(BUILD)/tools/velmar/velmar PROOFS=$(BUILD)/tools/bounds/velmar-proofs \
 	  scripts/accuracy-bounds
 
-# The machine checks of the error bounds: those of exp, cosh and sinh
-# (proofs/run, docs/proofs.md: Sollya for the polynomials and tables, Gappa
-# for the rounding errors in each rounding mode), then the kernels' proven
-# accuracy bounds recomputed (interval arithmetic over each region,
-# docs/accuracy.md#how-the-bounds-are-proven) and compared with tests/accuracy_bounds.csv,
-# whose largest errors found must lie below them.
+# The machine checks of the error bounds: first the proof tools tried on
+# mistakes they must report (proofs/selftest/run), then those of exp, cosh
+# and sinh (proofs/run, docs/proofs.md: Sollya for the polynomials and
+# tables, Gappa for the rounding errors in each rounding mode, the
+# constants, tables and ranges read from the code as built), then the
+# kernels' proven accuracy bounds recomputed (interval arithmetic over each
+# region, docs/accuracy.md#how-the-bounds-are-proven) and compared with
+# tests/accuracy_bounds.csv, whose largest errors found must lie below them.
+proofs: export PROOF_BUILD = $(BUILD)
 proofs: build
 	@scripts/need-packages sollya gappa
+	proofs/selftest/run $(BUILD)/tools/bounds/velmar-proofs
 	proofs/run
 	$(BUILD)/tools/bounds/velmar-proofs --check tests/accuracy_bounds.csv
 

@@ -15,10 +15,11 @@
 #include "splitmix64.h"
 #include "hard_cases.h"
 
-#include "internal/velmar_internal.h"
 #include <velmar/velmar_subrl.h>
+#include "internal/velmar_internal.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <cerrno>
 #include <cfenv>
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -259,6 +261,57 @@ TEST(Special, NaN)
             EXPECT_EQ(std::fetestexcept(ALL), 0) << fn_name(f) << ", build " << b.name;
             EXPECT_EQ(errno, 0) << fn_name(f) << ", build " << b.name;
         }
+}
+
+// ---- velmar_exp_dd: e^x unrounded, for the complex functions ----
+
+// The relative error of (h + l) 2^e as e^x, from MPFR.
+double dd_error(double x, const velmar_dd_exp &d)
+{
+    mpfr_t want, got;
+    mpfr_inits2(256, want, got, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_d(want, x, MPFR_RNDN);
+    mpfr_exp(want, want, MPFR_RNDN);
+    mpfr_set_d(got, d.h, MPFR_RNDN);
+    mpfr_add_d(got, got, d.l, MPFR_RNDN);
+    mpfr_mul_2si(got, got, d.e, MPFR_RNDN);
+    mpfr_sub(got, got, want, MPFR_RNDN);
+    mpfr_div(got, got, want, MPFR_RNDN);
+    double r = std::fabs(mpfr_get_d(got, MPFR_RNDN));
+    mpfr_clears(want, got, static_cast<mpfr_ptr>(nullptr));
+    return r;
+}
+
+// Within its bound (2^-72.2) over its domain, |x| <= 746, subnormals and
+// zeros included, in every mode, raising inexact at most and leaving errno
+// alone.
+TEST(ExpDD, WithinItsBoundQuietly)
+{
+    std::vector<double> xs = arguments(Fn::exp, 20000, 0xDDE0u);
+    SplitMix64 g{0xDDE1u};
+    for (int i = 0; i < 200; ++i)
+        xs.push_back(710.0 + 36.0 * g.unit());
+    for (double x : {0.0, 746.0, 0x1p-54, 0x1.fffffffffffffp-55, 0x1p-1074, 0x1p-12, 1.0, 40.0})
+        for (double s : {1.0, -1.0})
+            xs.push_back(s * x);
+    for (const Mode &m : MODES) {
+        double worst = 0;
+        for (double x : xs) {
+            std::fesetround(m.mode);
+            std::feclearexcept(ALL);
+            errno = 0;
+            volatile double v = x;
+            velmar_dd_exp d = velmar_exp_dd(v);
+            int raised = std::fetestexcept(ALL & ~FE_INEXACT);
+            int err = errno;
+            std::fesetround(FE_TONEAREST);
+            EXPECT_EQ(raised, 0) << velmar_bits::hex(x) << " " << m.name;
+            EXPECT_EQ(err, 0) << velmar_bits::hex(x) << " " << m.name;
+            EXPECT_TRUE(d.h >= 0.9993 && d.h <= 2.0007) << velmar_bits::hex(x) << " " << m.name;
+            worst = std::max(worst, dd_error(x, d));
+        }
+        EXPECT_LT(worst, std::exp2(-72.2)) << m.name;
+    }
 }
 
 }  // namespace

@@ -271,23 +271,27 @@ TEST(Trig, NearestToKPiOver2)
     check_every_way(xs, "nearest k pi/2");
 }
 
-// To nearest the products of both builds are exact and every other step
-// is the same operation: the same bits.
-TEST(Trig, BuildsAgreeToNearest)
+// The products of both builds are exact in every mode and every other
+// step is the same operation: the same bits, in each of the four modes.
+TEST(Trig, BuildsAgreeInEveryMode)
 {
-    velmar_random::SplitMix64 g{6};
-    int differ = 0;
-    for (int i = 0; i < 200000; ++i) {
-        double x = i % 2 ? g.uniform(-20.0, 20.0) : velmar_bits::from_bits(g.next());
-        if (!std::isfinite(x))
-            continue;
-        velmar_sincos_t a = velmar_sincos_dd(x), b = velmar_sincos_dd_nofma(x);
-        velmar_rem_pio2_t r = velmar_rem_pio2(x), s = velmar_rem_pio2_nofma(x);
-        bool same = velmar_bits::same(a.sh, b.sh) && velmar_bits::same(a.sl, b.sl) &&
-                    velmar_bits::same(a.ch, b.ch) && velmar_bits::same(a.cl, b.cl) &&
-                    velmar_bits::same(r.h, s.h) && velmar_bits::same(r.l, s.l) && r.q == s.q;
-        if (!same && differ++ < 5)
-            ADD_FAILURE() << "the builds differ at x = " << velmar_bits::hex(x);
+    for (const velmar_modes::Mode &m : velmar_modes::ALL) {
+        velmar_random::SplitMix64 g{6};
+        int differ = 0;
+        std::fesetround(m.mode);
+        for (int i = 0; i < 100000; ++i) {
+            double x = i % 2 ? g.uniform(-20.0, 20.0) : velmar_bits::from_bits(g.next());
+            if (!std::isfinite(x))
+                continue;
+            velmar_sincos_t a = velmar_sincos_dd(x), b = velmar_sincos_dd_nofma(x);
+            velmar_rem_pio2_t r = velmar_rem_pio2(x), s = velmar_rem_pio2_nofma(x);
+            bool same = velmar_bits::same(a.sh, b.sh) && velmar_bits::same(a.sl, b.sl) &&
+                        velmar_bits::same(a.ch, b.ch) && velmar_bits::same(a.cl, b.cl) &&
+                        velmar_bits::same(r.h, s.h) && velmar_bits::same(r.l, s.l) && r.q == s.q;
+            if (!same && differ++ < 5)
+                ADD_FAILURE() << "the builds differ at x = " << velmar_bits::hex(x) << ", " << m.name;
+        }
+        std::fesetround(FE_TONEAREST);
     }
 }
 

@@ -1,24 +1,82 @@
 // SPDX-License-Identifier: MIT
-// The short fast path of our correctly rounded e^x (velmar_exp.cpp),
-// shared with _cchshl (velmar_cchshl.cpp), which inlines it: the reduction
-// x = k ln2/4096 + s + c, the two 64-entry tables, the polynomial and the
-// rounding test in the current mode.  Both builds: FMA = true uses
-// std::fma, FMA = false the same steps without it (Dekker's product),
-// with the same bounds.  Private to the library.
+// The short fast paths of our correctly rounded e^x, cosh x and sinh x on
+// one lane (velmar_exp_fast.inc, written once over the lane type): the
+// scalar lane types of the two builds, Scalar<true> with std::fma and
+// Scalar<false> with Dekker's product instead, and e^x's fast path with
+// its rounding test for velmar_exp.cpp and _cchshl (velmar_cchshl.cpp),
+// which inlines it.  Private to the library.
 #ifndef VELMAR_EXP_FAST_H
 #define VELMAR_EXP_FAST_H
 
 #include "exp/velmar_exp_constants.h"
-#include "internal/math_config.h"
 #include "exp/velmar_exp_tables.h"
+#include "internal/math_config.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+// The lane operations and the fast paths on them are inlined into every
+// caller.
+#define VELMAR_LANE __attribute__((always_inline)) static inline
+
 namespace velmar_exp_fast {
 
 using namespace velmar_exp_tables;
+
+// One lane: a double, a bool for a mask, the bits as an unsigned integer
+// (modulo 2^64).  FUSED: fma as one rounding (std::fma, which the build
+// with fma makes one instruction); otherwise mul_add and two_prod take the
+// steps without it.
+template <bool FUSED>
+struct Scalar {
+    using D = double;
+    using M = bool;
+    using I = std::uint64_t;
+    static constexpr bool FMA = FUSED;
+    static constexpr int W = 1;
+
+    VELMAR_LANE D set1(double v) { return v; }
+    VELMAR_LANE D add(D a, D b) { return a + b; }
+    VELMAR_LANE D sub(D a, D b) { return a - b; }
+    VELMAR_LANE D mul(D a, D b) { return a * b; }
+    VELMAR_LANE D fma(D a, D b, D c) { return std::fma(a, b, c); }
+    VELMAR_LANE D neg(D a) { return -a; }
+    VELMAR_LANE D abs(D a) { return std::fabs(a); }
+    VELMAR_LANE D select(M m, D a, D b) { return m ? a : b; }
+    VELMAR_LANE M eq(D a, D b) { return a == b; }
+    VELMAR_LANE M sign(D a) { return std::signbit(a); }
+
+    VELMAR_LANE I as_int(D a)
+    {
+        I u;
+        std::memcpy(&u, &a, sizeof u);
+        return u;
+    }
+    VELMAR_LANE D as_double(I u)
+    {
+        D a;
+        std::memcpy(&a, &u, sizeof a);
+        return a;
+    }
+    VELMAR_LANE I iset1(std::int64_t v) { return static_cast<I>(v); }
+    VELMAR_LANE I iadd(I a, I b) { return a + b; }
+    VELMAR_LANE I isub(I a, I b) { return a - b; }
+    VELMAR_LANE I iand(I a, I b) { return a & b; }
+    VELMAR_LANE I shl(I a, int n) { return a << n; }
+    VELMAR_LANE I shr(I a, int n) { return a >> n; }
+    VELMAR_LANE void tables(I k, D &ah, D &al, D &bh, D &bl)
+    {
+        int i = static_cast<int>((k >> 6) & 63);
+        int j = static_cast<int>(k & 63);
+        ah = EXP_FAST_T[0][i];
+        al = EXP_FAST_T[1][i];
+        bh = EXP_FAST_T[2][j];
+        bl = EXP_FAST_T[3][j];
+    }
+};
+
+#include "exp/velmar_exp_fast.inc"
 
 
 // Whether 2^-12 <= |x| < 0x1.6220100000000p+9 (708.25 and the doubles that
@@ -33,164 +91,35 @@ inline bool in_exp_fast_range(double x)
     return hi - lo_hi <= max_hi - lo_hi;
 }
 
-// The rounding test: the double both ends of [h + l - err, h + l + err]
-// round to in the current mode, or false.
+// hi26 on one double, for the double-double arithmetic of lib/trig.
+inline double hi26(double a) { return hi26<Scalar<false>>(a); }
+
+// The rounding test of a double-double h + l at unit scale: the double
+// both ends of [h + l - err, h + l + err] round to in the current mode, or
+// false.
 inline bool round_test(double h, double l, double err, double &y)
 {
-    double up = h + (l + err);
-    double down = h + (l - err);
-    y = up;
-    return up == down;
+    return round_test<Scalar<true>>({h, l, err, 0}, y);
 }
 
-// The upper 26 bits of a's significand (the rest cleared by masking, in
-// any rounding mode), a - hi26(a) has at most 27.
-inline double hi26(double a)
+// The result of a fast path on one lane, rounded and scaled, or false
+// where its rounding test cannot decide.
+template <class S>
+inline __attribute__((always_inline)) bool rounded(const FastDD<S> &r, double &y)
 {
-    std::uint64_t u;
-    std::memcpy(&u, &a, sizeof u);
-    u &= ~((std::uint64_t(1) << 27) - 1);
-    std::memcpy(&a, &u, sizeof a);
-    return a;
-}
-
-// a*b = p + e: e exactly by fma, or by Dekker's product on the halves,
-// whose partial products are exact but for the last (27 x 27 bits, within
-// 2^-104 |ab|) and whose sums err by at most 2^-104 |ab| in any mode: 3
-// 2^-104 |ab| in all (proofs/dekker.gappa).
-template <bool FMA>
-inline __attribute__((always_inline)) void two_prod(double a, double b, double &p, double &e)
-{
-    p = a * b;
-    if (FMA) {
-        e = std::fma(a, b, -p);
-    } else {
-        double a1 = hi26(a), a2 = a - a1, b1 = hi26(b), b2 = b - b1;
-        e = (((a1 * b1 - p) + a1 * b2) + a2 * b1) + a2 * b2;
-    }
-}
-
-// a*b + c rounded once (fma), or twice.
-template <bool FMA>
-inline __attribute__((always_inline)) double mul_add(double a, double b, double c)
-{
-    return FMA ? std::fma(a, b, c) : a * b + c;
-}
-
-// ---- The short fast paths ---------------------------------------------
-
-// x = k L12 + r, L12 = ln2/4096, for 2^-12 <= |x| <= 746, r = s + c.  k is
-// x FAST_INV_L rounded to an integer by adding FAST_SHIFT, in the current
-// mode: the nearest integer, or in a directed mode the one below or above,
-// so |r| < L12 (1 + 2^-28); kd has at most 23 bits.  With fma, s = x - kd
-// FAST_L_NEAR is exact (x and kd FAST_L_NEAR are multiples of 2^-65, |s| <
-// 2^-12) and c = -kd FAST_L_NEAR_LO rounded, |c| < 2^-45, within 2^-97 of
-// r - s.  Without, kd FAST_L_HI (30 bits) is exact, and so is t1 = x - kd
-// FAST_L_HI (a multiple of 2^-64 below 2^-12); s is t1 - kd FAST_L_LO
-// rounded and c its rounding error by a two-sum, |c| <= 2^-65, within 2^-73
-// of r - s.  In both |s| <= 0x1.63p-13 (proofs/exp_reduce.gappa).
-//
-// k comes as the bits of x FAST_INV_L + FAST_SHIFT, whose low 12 bits are
-// those of k (FAST_SHIFT has none there), for the table indexes, and as kd
-// = k, a double.  With fma, c is
-// formed where it is added (plus_c, minus_c), in one fma.
-struct FastReduced {
-    std::uint64_t kbits;
-    double kd, s, c;
-};
-
-template <bool FMA>
-inline __attribute__((always_inline)) FastReduced fast_reduce(double x)
-{
-    double t = FMA ? std::fma(x, FAST_INV_L, FAST_SHIFT) : x * FAST_INV_L + FAST_SHIFT;
-    std::uint64_t kbits;
-    std::memcpy(&kbits, &t, sizeof kbits);
-    double kd = t - FAST_SHIFT;
-    if (FMA)
-        return {kbits, kd, std::fma(-kd, FAST_L_NEAR, x), -kd * FAST_L_NEAR_LO};
-    double t1 = x - kd * FAST_L_HI;
-    double p, pe;
-    two_prod<false>(kd, FAST_L_LO, p, pe);
-    double s = t1 - p;
-    double bb = s - t1;
-    double se = (t1 - (s - bb)) + (-p - bb);
-    return {kbits, kd, s, se - pe};
-}
-
-// v + c and v - c, rounded once.
-template <bool FMA>
-inline __attribute__((always_inline)) double plus_c(const FastReduced &r, double v)
-{
-    return FMA ? std::fma(-r.kd, FAST_L_NEAR_LO, v) : v + r.c;
-}
-
-template <bool FMA>
-inline __attribute__((always_inline)) double minus_c(const FastReduced &r, double v)
-{
-    return FMA ? std::fma(r.kd, FAST_L_NEAR_LO, v) : v - r.c;
-}
-
-// 2^E for k = 4096 E + 64 i + j from the bits of x FAST_INV_L + FAST_SHIFT:
-// bits 12 to 23 hold E + 1023 modulo 2^12 (FAST_SHIFT puts 1023 there),
-// which the shift into the exponent field keeps alone (unsigned
-// arithmetic, modulo 2^64).  -1022 <= E <= 1023.
-inline double scale_of(std::uint64_t kbits)
-{
-    std::uint64_t u = (kbits >> 12) << 52;
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-
-// 2^((64 i + j)/4096) = th + te + th rho for k = 4096 E + 64 i + j, u
-// holding k modulo 4096 in its low 12 bits: th + te the product of the nearest
-// doubles to 2^(i/64) and 2^(j/4096) (EXP_FAST_T[0][i], [2][j]), exactly
-// by fma or Dekker's product, and rho the sum of their relative rests
-// ([1][i] + [3][j], each to 2^-106), the product of the rests (< 2^-106)
-// left out: 1 <= th < 2, |te| <= 2^-52, |rho| <= 2^-52, within 2^-102 of
-// 2^((64 i + j)/4096) (proofs/exp_fast.gappa).
-template <bool FMA>
-inline __attribute__((always_inline)) void table_product(std::uint64_t u, double &th, double &te,
-                                                         double &rho)
-{
-    int i = static_cast<int>((u >> 6) & 63);
-    int j = static_cast<int>(u & 63);
-    two_prod<FMA>(EXP_FAST_T[0][i], EXP_FAST_T[2][j], th, te);
-    rho = EXP_FAST_T[1][i] + EXP_FAST_T[3][j];
-}
-
-// e^x for 2^-12 <= |x| < 708.2505 (in_exp_fast_range), or false where
-// the rounding test cannot
-// decide.  e^x = 2^E T e^s e^c with T = th + te + th rho (table_product),
-// e^s = 1 + p, p = s + s^2 (C2 + s C3 + s^2 C4), the Taylor polynomial of
-// degree 4, within 2^-69.4 of e^s - 1 for |s| <= 0x1.63p-13
-// (proofs/exp_fast.sollya), and e^c = 1 + c.  T e^r = th + (th p + u
-// (1 + s)), u = th (c + rho) + te, formed while p is, the rest (u (p - s),
-// th c^2) below 2^-75: within EPS_FAST_EXP = 0x1.04p-62 of th + l,
-// absolutely (T e^r < 2.0004), the rounding of l +- EPS_FAST_EXP included
-// (proofs/exp_fast.gappa, without fma proofs/exp_fast_nofma.gappa).  y 2^E is normal for |x| < 708.2505, so the
-// scaling is exact.
-//
-// With neg, -e^x (rounded as such in the current mode).
-template <bool FMA>
-inline __attribute__((always_inline)) bool exp_fast(double x, double &y, bool neg = false)
-{
-    FastReduced r = fast_reduce<FMA>(x);
-    double th, te, rho;
-    table_product<FMA>(r.kbits, th, te, rho);
-    double z = r.s * r.s;
-    double Q = mul_add<FMA>(r.s, mul_add<FMA>(r.s, C4, C3), C2);
-    double p = mul_add<FMA>(z, Q, r.s);
-    double u = mul_add<FMA>(th, plus_c<FMA>(r, rho), te);
-    double l = mul_add<FMA>(th, p, mul_add<FMA>(u, r.s, u));
-    if (neg) {
-        th = -th;
-        l = -l;
-    }
-    if (!round_test(th, l, EPS_FAST_EXP, y))
+    if (!round_test<S>(r, y))
         return false;
-    y *= scale_of(r.kbits);
+    y = scale<S>(y, r.es);
     return true;
+}
+
+// e^x for 2^-12 <= |x| < 708.2505 (in_exp_fast_range) by its fast path
+// (exp_fast_dd), or false where the rounding test cannot decide.
+template <bool FMA>
+inline __attribute__((always_inline)) bool exp_fast(double x, double &y)
+{
+    using S = Scalar<FMA>;
+    return rounded<S>(exp_fast_dd<S>(x), y);
 }
 
 }  // namespace velmar_exp_fast

@@ -73,7 +73,7 @@ inline __attribute__((always_inline)) Reduced reduce(double x)
     // kd has at most 21 bits, so Dekker's product is exact here; the
     // two-sum keeps what s = t1 - p loses (to 2^-104 of it in any mode).
     double p, pe;
-    two_prod<false>(kd, L_LO, p, pe);
+    two_prod<Scalar<false>>(kd, L_LO, p, pe);
     double s = t1 - p;
     double bb = s - t1;
     double se = (t1 - (s - bb)) + (-p - bb);
@@ -91,10 +91,10 @@ template <bool FMA>
 inline __attribute__((always_inline)) double poly(double s, double rl)
 {
     double z = s * s;
-    double a0 = mul_add<FMA>(s, C3, C2);
-    double a1 = mul_add<FMA>(s, C5, C4);
-    double p = mul_add<FMA>(z, mul_add<FMA>(z, C6, a1), a0);
-    return mul_add<FMA>(z, p, mul_add<FMA>(rl, s, rl));
+    double a0 = mul_add<Scalar<FMA>>(s, C3, C2);
+    double a1 = mul_add<Scalar<FMA>>(s, C5, C4);
+    double p = mul_add<Scalar<FMA>>(z, mul_add<Scalar<FMA>>(z, C6, a1), a0);
+    return mul_add<Scalar<FMA>>(z, p, mul_add<Scalar<FMA>>(rl, s, rl));
 }
 
 // T_j (1 + s + q) as h + l with T_j = th + tl (2^(j/1024) to 2^-106).
@@ -121,7 +121,7 @@ inline __attribute__((always_inline)) void table_times(std::int64_t k, double s,
     }
     // Without fma: th s = a + ae (Dekker), h = th + a by a fast two-sum.
     double a, ae;
-    two_prod<false>(th, s, a, ae);
+    two_prod<Scalar<false>>(th, s, a, ae);
     h = th + a;
     double rest = ((th - h) + a) + (ae + (tl * s + tl));
     l = th * q + rest;

@@ -3,9 +3,9 @@
 // doubles.  Every operation runs in the caller's rounding mode and never
 // changes it.  The products come in the two builds of lib/: FMA = true
 // forms the error of a product by std::fma, exact in every mode; FMA =
-// false by Dekker's product on Veltkamp's halves, exact to nearest (no
-// overflow, no underflow), so that to nearest both builds give the same
-// bits: every other step is a plain operation, the same in both.  u =
+// false by Dekker's product on halves split on the bit pattern, exact in
+// every mode too (no overflow, no underflow), so that both builds give the
+// same bits: every other step is a plain operation, the same in both.  u =
 // 2^-53 below.
 //
 // Error bounds.  To nearest two_sum and fast_two_sum are exact (s + e = a
@@ -28,15 +28,13 @@
 #include "exp/velmar_exp_fast.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace velmar_dd {
 
 struct dd {
     double h, l;
 };
-
-// 2^27 + 1, Veltkamp's splitting constant.
-static constexpr double SPLITTER = 0x1.0000002p+27;  // 134217729
 
 // s + e = a + b (Knuth's two-sum; any order of |a|, |b|).
 inline __attribute__((always_inline)) void two_sum(double a, double b, double &s, double &e)
@@ -54,19 +52,19 @@ inline __attribute__((always_inline)) void fast_two_sum(double a, double b, doub
     e = b - (s - a);
 }
 
-// The two halves of a by Veltkamp's splitting, each of at most 26
-// significant bits, a = hi + lo; to nearest, for |a| < 2^995.
+// The two halves of a, a = hi + lo, each of at most 26 significant bits:
+// hi is a rounded to 26 bits on its bit pattern (half of the 27 low bits'
+// unit added, then those bits cleared), which no rounding mode touches,
+// and lo = a - hi, 26 bits with its sign, is exact.  For |a| < 2^1024 (1 -
+// 2^-27), where hi does not reach the infinity's pattern.
 inline __attribute__((always_inline)) void split(double a, double &hi, double &lo)
 {
-    double c = SPLITTER * a;
-    hi = c - (c - a);
+    std::uint64_t u = __builtin_bit_cast(std::uint64_t, a);
+    u = (u + (std::uint64_t(1) << 26)) & ~((std::uint64_t(1) << 27) - 1);
+    hi = __builtin_bit_cast(double, u);
     lo = a - hi;
 }
 
-// a*b = p + e: with fma exactly in every mode; without, by Dekker's
-// product on Veltkamp's halves, exact to nearest (where no partial
-// product underflows), so that the two builds give the same bits there;
-// in a directed mode the halves need not be exact (not bounded here).
 template <bool FMA>
 inline __attribute__((always_inline)) void two_prod(double a, double b, double &p, double &e)
 {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The reduction by pi/2 and sin x and cos x as double-doubles, for every
 // finite double x, in the two builds of lib/ (FMA = true with std::fma,
-// FMA = false with Dekker's product on Veltkamp's halves).  Only the
-// products differ between them, and to nearest those are exact in both:
-// to nearest the two builds give the same bits (tests/trig_test.cpp).
+// FMA = false with Dekker's product, velmar_dd.h).  Only the products
+// differ between them, and those are exact in both in every mode: the two
+// builds give the same bits (tests/trig_test.cpp).
 // Inline, so that a caller's own build (lib/complex) runs them without a
 // call; the entry points velmar_rem_pio2 and velmar_sincos_dd
 // (internal/velmar_internal.h) are built in velmar_trig.cpp.  Private.
