@@ -595,7 +595,8 @@ parts ctanh_tiny(double x, double y, sdd Y, bool coth, bool nre, bool nim)
     sdd X = scaled(x);
     sdd D = add_positive(sqr(X), sqr(Y));
     double c = corr(t, 1.0 / 3, 1.0 / 3);
-    return {fin(with_corr(div(X, D), c, t.k2), nre), fin(with_corr(div(Y, D), c, t.k2), nim)};
+    // Re 1/z + z/3 = x/|z|^2 (1 + |z|^2/3), Im = -y/|z|^2 (1 - |z|^2/3)
+    return {fin(with_corr(div(X, D), c, t.k2), nre), fin(with_corr(div(Y, D), -c, t.k2), nim)};
 }
 
 // ctanh (coth = false) and ccoth (coth = true) on x, y >= 0:
