@@ -595,7 +595,8 @@ parts ctanh_tiny(double x, double y, sdd Y, bool coth, bool nre, bool nim)
     sdd X = scaled(x);
     sdd D = add_positive(sqr(X), sqr(Y));
     double c = corr(t, 1.0 / 3, 1.0 / 3);
-    return {fin(with_corr(div(X, D), c, t.k2), nre), fin(with_corr(div(Y, D), c, t.k2), nim)};
+    // Re 1/z + z/3 = x/|z|^2 (1 + |z|^2/3), Im = -y/|z|^2 (1 - |z|^2/3)
+    return {fin(with_corr(div(X, D), c, t.k2), nre), fin(with_corr(div(Y, D), -c, t.k2), nim)};
 }
 
 // ctanh (coth = false) and ccoth (coth = true) on x, y >= 0:
@@ -666,15 +667,17 @@ parts cexp_val(double x, double y, signs n)
     if (!is_finite(x) || !is_finite(y))
         return flip(cexp_special(x, y), n);
     if (std::fabs(x) < TINY_ARG && y < TINY_ARG && x != 0.0 && y != 0.0) {
-        // e^x cos y = 1 + x - y^2/2, e^x sin y = y (1 + x - y^2/6), the
-        // x^2/2 beside x (2^-31 of it) left out.
+        // e^x cos y = 1 + x + x^2/2 - y^2/2 and e^x sin y = y (1 + x +
+        // x^2/2 - y^2/6), to terms below 2^-89 (x^3/6, x y^2/2); squares
+        // below 2^-1000 left out (no underflow).
         double cr, ci;
+        double x2 = std::fabs(x) >= 0x1p-500 ? x * x : 0.0;
         if (y >= 0x1p-500) {
             double y2 = y * y;
-            cr = x - 0.5 * y2;
-            ci = x - y2 * (1.0 / 6);
+            cr = x + 0.5 * (x2 - y2);
+            ci = x + (0.5 * x2 - y2 * (1.0 / 6));
         } else if (std::fabs(x) >= CORR_FLOOR) {
-            cr = ci = x;
+            cr = ci = x + 0.5 * x2;
         } else {  // only the signs: both scaled by 2^1000
             double xs = x * pow2(1000), ys = y * pow2(500);
             double ys2 = ys < 0x1p-400 ? 0.0 : ys * ys;
