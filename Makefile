@@ -6,7 +6,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-BUILD_PACKAGES := cmake make g++ gcc libgtest-dev libmpfr-dev libgmp-dev libmpfi-dev pkg-config
+BUILD_PACKAGES := cmake make g++ gcc libgtest-dev libmpfr-dev libgmp-dev libmpfi-dev libmpc-dev pkg-config
 PREFIX    ?= /usr/local
 BENCH_BUILD ?= build-bench
 MATRIX_DIR ?= build-matrix
@@ -23,7 +23,7 @@ CR_CHECK_ARGS ?= 1000000000
 # The build's own progress lines only, not make's directory changes.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test deps clean bench install uninstall package package-check matrix fuzz bounds proofs cross cr-check
+.PHONY: all build run test deps clean bench bench-complex cc-check install uninstall package package-check matrix fuzz bounds proofs cross cr-check
 
 all: build
 
@@ -74,6 +74,12 @@ proofs: build
 cr-check: build
 	$(BUILD)/tools/crcheck/cr_check $(CR_CHECK_ARGS)
 
+# The long check of the complex functions against MPC (tools/ccheck):
+# CC_CHECK_ARGS = count [threads [seed]] [--nearest] [--fn NAME] [--box NAME].
+CC_CHECK_ARGS ?= 10000000
+cc-check: build
+	$(BUILD)/tools/ccheck/cc_check $(CC_CHECK_ARGS)
+
 # The benchmarks in a Release build of their own; only the summary of
 # ratios (ours / theirs, lower is better) is printed, BENCH_ARGS=--verbose
 # adds the raw benchmark lines after it, --goals the developers' goals.
@@ -86,6 +92,16 @@ bench: deps
 	  -DVELMAR_BUILD_TESTS=OFF -DVELMAR_BUILD_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target velmar_bench
 	set -f; exec $(BENCH_BUILD)/bench/velmar_bench $$VELMAR_BENCH_ARGS
+
+# The complex functions against the C library's, in the same Release build
+# (bench/bench_complex.cpp); BENCH_ARGS as for make bench.
+bench-complex: export VELMAR_BENCH_ARGS = $(BENCH_ARGS)
+bench-complex: deps
+	@scripts/need-packages libbenchmark-dev libsleef-dev
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DVELMAR_BUILD_TESTS=OFF -DVELMAR_BUILD_BENCH=ON $(CMAKE_ARGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target velmar_bench_complex
+	set -f; exec $(BENCH_BUILD)/bench/velmar_bench_complex $$VELMAR_BENCH_ARGS
 
 # The build matrix (scripts/matrix): GCC -O0 and -O3 -march=native, Clang
 # -O2, GCC with address/undefined-behaviour sanitizers, ThreadSanitizer;

@@ -8,7 +8,8 @@
 # top-level CMakeLists.txt).
 #
 #   runtime (libvelmar0)     lib/libvelmar.so.MAJOR -> .MAJOR.MINOR.PATCH
-#   dev (libvelmar-dev)      include/velmar/velmar_subrl.h, velmar_version.h
+#   dev (libvelmar-dev)      include/velmar/velmar_subrl.h, velmar_complex.h,
+#                            velmar_version.h
 #                            lib/libvelmar.a, lib/libvelmar.so -> .so.MAJOR
 #                            lib/cmake/velmar/  find_package(velmar):
 #                              velmar::velmar (shared), velmar::velmar_static
@@ -22,7 +23,7 @@ include(CMakePackageConfigHelpers)
 
 set(VELMAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/velmar)
 
-install(FILES include/velmar/velmar_subrl.h
+install(FILES include/velmar/velmar_subrl.h include/velmar/velmar_complex.h
   ${CMAKE_CURRENT_BINARY_DIR}/include/velmar/velmar_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmar
   COMPONENT dev)

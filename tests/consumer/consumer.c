@@ -3,9 +3,11 @@
  * A C11 user of an installed velmar, built through pkg-config: the three
  * kernels called through <velmar/velmar_subrl.h> with a double _Complex
  * passed by value, a batch kernel, and the correctly rounded exp, cosh and
- * sinh under both their names, each result compared bit for bit; and the
+ * sinh under both their names, velmar_ctan of <velmar/velmar_complex.h> (a
+ * double _Complex result), each result compared bit for bit; and the
  * version of the library loaded against that of the header.
  */
+#include <velmar/velmar_complex.h>
 #include <velmar/velmar_subrl.h>
 #include <velmar/velmar_version.h>
 
@@ -41,6 +43,12 @@ int main(void)
     /* The batch kernel, its output on its input. */
     double _Complex zs[3] = {complex_of(1.0, 1.0), complex_of(1.0, 1.0), complex_of(1.5, 0.1)};
     velmar_ctansl_n(3, zs, (double *)zs);
+    /* A complex function, its double _Complex result by value. */
+    union {
+        double _Complex z;
+        double part[2];
+    } t;
+    t.z = velmar_ctan(complex_of(1.5, 0.1));
     /* 1.5 + 0.1i and not its mirror: a swapped real and imaginary part
        gives another value. */
     const struct {
@@ -55,6 +63,8 @@ int main(void)
         {"_ctansl(1+1i)", _ctansl(complex_of(1.0, 1.0)), UINT64_C(0x400AC4B543086B7B)},
         {"_ctansl(1.5+0.1i)", _ctansl(complex_of(1.5, 0.1)), UINT64_C(0x3F9ECBC95BBEECE3)},
         {"velmar_ctansl_n, third", ((double *)zs)[2], UINT64_C(0x3F9ECBC95BBEECE3)},
+        {"velmar_ctan(1.5+0.1i) re", t.part[0], UINT64_C(0x4012C500A088D7F4)},
+        {"velmar_ctan(1.5+0.1i) im", t.part[1], UINT64_C(0x401AC74CCA146741)},
         {"velmar_exp(1)", velmar_exp(1.0), UINT64_C(0x4005BF0A8B145769)},
         {"velmar_cosh(1)", velmar_cosh(1.0), UINT64_C(0x3FF8B07551D9F550)},
         {"velmar_sinh(-1)", velmar_sinh(-1.0), UINT64_C(0xBFF2CD9FC44EB982)},

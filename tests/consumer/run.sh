@@ -61,7 +61,7 @@ case $libdir in "$prefix"/*) ;; *) fail "pkg-config's velmar is in $libdir, not 
 [ "$(pkg-config --modversion velmar)" = "$version" ] || fail "pkg-config version $(pkg-config --modversion velmar), want $version"
 
 step "files under $prefix"
-for f in "$includedir/velmar/velmar_subrl.h" "$includedir/velmar/velmar_version.h" "$libdir/libvelmar.a" "$libdir/libvelmar.so" \
+for f in "$includedir/velmar/velmar_subrl.h" "$includedir/velmar/velmar_version.h" "$includedir/velmar/velmar_complex.h" "$libdir/libvelmar.a" "$libdir/libvelmar.so" \
     "$libdir/libvelmar.so.$major" "$libdir/libvelmar.so.$version"; do
     [ -e "$f" ] || fail "missing $f"
 done
@@ -81,6 +81,7 @@ readelf -d "$libdir/libvelmar.so" | grep -q "Library soname: \[libvelmar.so.$maj
     fail "SONAME of libvelmar.so is not libvelmar.so.$major"
 batch="velmar_cchshl_n velmar_cosh_n velmar_ctansl_n velmar_exp_n velmar_paths velmar_redupil_n velmar_sinh_n"
 names="velmar_cosh velmar_exp velmar_sinh velmar_version"
+names="$names velmar_ccos velmar_csin velmar_ctan velmar_ccot velmar_ccosh velmar_csinh velmar_ctanh velmar_ccoth velmar_cexp"
 want="_cchshl _ctansl _redupil $batch $names"
 [ "$forwards" = 1 ] && want="_cchshl _coshl _ctansl _expl _redupil _sinhl $batch $names"
 node=VELMAR_$major.$minor

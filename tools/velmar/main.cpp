@@ -10,6 +10,8 @@
 //   velmar COMMAND --from FILE
 //                          the arguments from FILE, a line each
 //   velmar demo            the kernels on a set of telling arguments
+//   velmar ctan RE IM      a complex function of RE + IM i (ccos, csin, ctan,
+//                          ccot, ccosh, csinh, ctanh, ccoth, cexp)
 //   velmar accuracy [...]  the kernels measured against MPFR (accuracy.cpp;
 //                          a build without MPFR says so and exits with 2)
 //
@@ -22,6 +24,7 @@
 #endif
 #include "double_bits.h"
 #include "shown_word.h"
+#include <velmar/velmar_complex.h>
 #include <velmar/velmar_subrl.h>
 
 #include <sys/stat.h>
@@ -59,6 +62,9 @@ const char USAGE[] =
     "  cosh X          cosh X, correctly rounded\n"
     "  sinh X          sinh X, correctly rounded\n"
     "  demo            the three kernels on a dozen telling arguments\n"
+    "  ccos RE IM      the complex function of RE + IM i, each part rounded\n"
+    "                  once: also csin, ctan, ccot, ccosh, csinh, ctanh,\n"
+    "                  ccoth and cexp\n"
     "  accuracy [OPTION...]\n"
     "                  every kernel against MPFR, region by region, beside\n"
     "                  the direct formulas (needs a velmar built with MPFR)\n"
@@ -412,6 +418,8 @@ int finish(int status)
     return status != 0 ? status : 1;
 }
 
+int complex_command(const char *cmd, int nargs, char **args);
+
 // The command named by argv[1] on the arguments after it; its exit status.
 int run(int argc, char **argv)
 {
@@ -449,7 +457,33 @@ int run(int argc, char **argv)
              "(install libmpfr-dev and build again)");
 #endif
     }
+    if (int status = complex_command(cmd, nargs, args); status >= 0)
+        return status;
     fail("unknown command '" + shown(cmd) + "' (see velmar --help)");
+}
+
+// The complex functions: `velmar ctan 1.5 0.1` prints the real and the
+// imaginary part.  -1 where cmd names none of them.
+int complex_command(const char *cmd, int nargs, char **args)
+{
+    const struct {
+        const char *name;
+        velmar_complex (*f)(velmar_complex);
+    } fns[] = {{"ccos", velmar_ccos},   {"csin", velmar_csin},   {"ctan", velmar_ctan},
+               {"ccot", velmar_ccot},   {"ccosh", velmar_ccosh}, {"csinh", velmar_csinh},
+               {"ctanh", velmar_ctanh}, {"ccoth", velmar_ccoth}, {"cexp", velmar_cexp}};
+    for (const auto &fn : fns) {
+        if (std::strcmp(cmd, fn.name) != 0)
+            continue;
+        need_args(cmd, nargs, 2, "RE IM");
+        double re = number_arg(cmd, args[0]);
+        double im = number_arg(cmd, args[1]);
+        velmar_complex w = fn.f(velmar_complex{re, im});
+        print_value("", "re", w.real());
+        print_value("", "im", w.imag());
+        return 0;
+    }
+    return -1;
 }
 
 }  // namespace

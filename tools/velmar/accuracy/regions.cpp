@@ -2,6 +2,7 @@
 // The regions of the accuracy table and the arguments drawn in them.
 
 #include "regions.h"
+#include "thresholds.h"
 
 #include <cfloat>
 #include <cmath>
@@ -14,12 +15,6 @@ namespace {
 
 constexpr double NO_IM = NAN;
 
-// Largest x whose exponential is finite.
-constexpr double EXP_MAX_ARG = 0x1.62e42fefa39efp+9;  // 709.782712893384
-// Largest x whose cosh and sinh are finite.
-constexpr double COSH_MAX_ARG = 0x1.633ce8fb9f87dp+9;  // 710.4758600739439
-// Below -this the exponential is subnormal: -ln 2^-1022.
-constexpr double EXP_SUBNORMAL_ARG = 0x1.6232bdd7abcd2p+9;  // 708.3964185322641
 // The largest |x| whose multiple of pi is 0: one ulp further the quotient
 // is 0.49999999999999994, and it rounds to 1.
 constexpr double MULTIPLE_ZERO_MAX = 0x1.921fb54442d16p+0;  // 1.5707963267948963

@@ -20,6 +20,7 @@
 // shrinking from a sixteenth of the argument down to single ulps.
 
 #include "accuracy.h"
+#include "thresholds.h"
 #include "measure.h"
 #include "velmar_oracle.h"
 #include <velmar/velmar_subrl.h>
@@ -56,12 +57,6 @@ constexpr double TWO53 = 0x1p+53;  // 9007199254740992
 // DP1 odd quotients get one more, and r reaches 3pi/2.
 constexpr double QUOTIENT_2P52 = 0x1.921fb54442d18p+53;  // 14148475504056880
 constexpr double QUOTIENT_2P53 = 0x1.921fb54442d18p+54;  // 28296951008113760
-// Largest x whose exponential is finite.
-constexpr double EXP_MAX_ARG = 0x1.62e42fefa39efp+9;  // 709.782712893384
-// Largest x whose cosh and sinh are finite.
-constexpr double COSH_MAX_ARG = 0x1.633ce8fb9f87dp+9;  // 710.4758600739439
-// Below -this the exponential is subnormal: -ln 2^-1022.
-constexpr double EXP_SUBNORMAL_ARG = 0x1.6232bdd7abcd2p+9;  // 708.3964185322641
 // The series draws and the scan of Im z: this many times the random
 // draw's count of arguments, estimated; the largest SHORTLIST estimates
 // measured.
