@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint64_t WANT = 0x3d3a4f1ab12238c9u;
+constexpr std::uint64_t WANT = 0x7365c13c13939f59u;
 
 std::uint64_t fnv(std::uint64_t h, double v)
 {

@@ -121,7 +121,11 @@ inline sdd normalise(double h, double l, int e)
     if (l != 0.0) {
         // scaled down (k > 0) only from |h| >= 2, where an l below 2^-900
         // is floored before it could underflow
-        l = k > 0 && std::fabs(l) < L_FLOOR ? std::copysign(L_FLOOR, l) : l * s;
+        // (the operand is chosen before the product, so that a compiler
+        // that evaluates both arms raises nothing)
+        bool floor = k > 0 && std::fabs(l) < L_FLOOR;
+        double ls = (floor ? 0.0 : l) * s;
+        l = floor ? std::copysign(L_FLOOR, l) : ls;
         if (std::fabs(l) < L_FLOOR)
             l = std::copysign(L_FLOOR, l);
     }
@@ -248,6 +252,9 @@ constexpr double EXP_DD_MAX = 745.0;   // velmar_exp_dd's range (to 746)
 constexpr double EXP_CAP = 1500.0;     // e^1500 2^-1074 > 2^1024: every product overflows
 constexpr double TANH_ONE_ARG = 32.0;  // Re tanh, coth = 1 - d above
 constexpr double SINCOS_SAME_BITS = 0x1p22;  // 4194304
+constexpr double NEAR_ONE = 0x1.ffffffffffff8p-1;  // 1 - 2^-50: 0.99999999999999911
+constexpr double NEAR_MULTIPLE = 0x1p-50;  // 8.881784197001252e-16: y - q pi/2 below it
+constexpr double NEAR_MULTIPLE_X = 0x1p-40;  // 9.094947017729282e-13: and x below it
 
 // The odd and even pair of a tiny t > 0, t < 2^-30: t (1 + sg t^2/6) and
 // 1 + sg t^2/2 (sg = +1: sinh, cosh; -1: sin, cos), within 2^-120
@@ -268,6 +275,13 @@ inline pair_sdd tiny_pair(double t, double sg)
     return r;
 }
 
+inline sdd negate(sdd a)
+{
+    a.h = -a.h;
+    a.l = -a.l;
+    return a;
+}
+
 // sin y and cos y for finite y >= 0.
 inline pair_sdd sin_cos(double y)
 {
@@ -278,7 +292,24 @@ inline pair_sdd sin_cos(double y)
     // Below 2^22 both builds of velmar_sincos_dd give the same bits; above,
     // the one without fma runs on every processor.
     velmar_sincos_t sc = y < SINCOS_SAME_BITS ? velmar_sincos_dd(y) : velmar_sincos_dd_nofma(y);
-    return {normalise(sc.sh, sc.sl, 0), normalise(sc.ch, sc.cl, 0)};
+    if (std::fabs(sc.sh) < NEAR_ONE && std::fabs(sc.ch) < NEAR_ONE)
+        return {normalise(sc.sh, sc.sl, 0), normalise(sc.ch, sc.cl, 0)};
+    // y within about 2^-26 of a multiple of pi/2: the one near +-1 is
+    // 1 - r^2/2 for the reduced r, whose distance from 1 sin_cos's 2^-100
+    // would blur (and with it the directed rounding of a product with an
+    // exact factor); both from r = h + l, |r| < 2^-24: sin r = r - r^3/6 +
+    // r^5/120, cos r = 1 - r^2/2 + r^4/24 (within 2^-120).
+    velmar_rem_pio2_t rr = y < SINCOS_SAME_BITS ? velmar_rem_pio2(y) : velmar_rem_pio2_nofma(y);
+    double h = rr.h, l = rr.l;
+    double h2 = h * h;
+    sdd sr = normalise(h, l + h * h2 * (-1.0 / 6 + h2 * (1.0 / 120)), 0);
+    sdd cr = normalise(1.0, h2 * (-0.5 + h2 * (1.0 / 24)) - h * l, 0);
+    switch (rr.q & 3) {
+    case 0: return {sr, cr};
+    case 1: return {cr, negate(sr)};
+    case 2: return {negate(sr), negate(cr)};
+    default: return {negate(cr), sr};
+    }
 }
 
 // e^x for finite x: through e^(x/2) squared beyond velmar_exp_dd's range,
@@ -368,7 +399,8 @@ constexpr double CORR_FLOOR = 0x1p-900;  // 1.1873345328755e-271
 // x (or y) scaled by 2^k, exact; subnormals too.
 inline double scale_up(double t, int k)
 {
-    return k > 1000 ? t * pow2(1000) * pow2(k - 1000) : t * pow2(k);
+    int k1 = k > 1000 ? 1000 : k;
+    return t * pow2(k1) * pow2(k - k1);
 }
 
 struct tiny_scale {
@@ -383,7 +415,10 @@ inline tiny_scale scale_pair(double x, double y)
                          : int((bits_of(m) >> 52) - 1023);
     int k = -em;
     double xs = scale_up(x, k), ys = scale_up(y, k);
-    return {xs < 0x1p-400 ? 0.0 : xs * xs, ys < 0x1p-400 ? 0.0 : ys * ys, 2 * k};
+    // Squares of the parts not below 2^-400 only: the operands are chosen
+    // first, so that no arm a compiler may evaluate ahead can underflow.
+    double xc = xs < 0x1p-400 ? 0.0 : xs, yc = ys < 0x1p-400 ? 0.0 : ys;
+    return {xc * xc, yc * yc, 2 * k};
 }
 
 // m (1 + c 2^-k2), c a correction of at most 8 in magnitude.
@@ -391,7 +426,9 @@ inline sdd with_corr(sdd m, double c, int k2)
 {
     if (c == 0.0)
         return m;
-    double add = k2 <= 900 ? m.h * (c * pow2(-k2)) : m.h * std::copysign(CORR_FLOOR, c);
+    bool near = k2 <= 900;
+    double f = c * pow2(near ? -k2 : 0);
+    double add = m.h * (near ? f : std::copysign(CORR_FLOOR, c));
     m.l += add;
     return m;
 }
@@ -403,13 +440,6 @@ inline sdd scaled(double t)
 }
 
 inline double corr(const tiny_scale &t, double a, double b) { return a * t.xs2 + b * t.ys2; }
-
-inline sdd negate(sdd a)
-{
-    a.h = -a.h;
-    a.l = -a.l;
-    return a;
-}
 
 struct parts {
     double re, im;
@@ -562,6 +592,23 @@ parts csinh_abs(double x, double y, signs n)
     return {fin(mul(hc.odd, sc.even), n.re), fin(mul(hc.even, sc.odd), n.im)};
 }
 
+// ctanh, ccoth for 0 < x < 2^-30, 0 <= y < 2^-30 (Y: y as a scaled
+// double-double): tanh z = z - z^3/3, coth z = 1/z + z/3 (to 2^-120
+// relative); y = 0 included: the correction of tanh x = x (1 - x^2/3) has
+// a sign of its own.
+parts ctanh_tiny(double x, double y, sdd Y, bool coth, bool nre, bool nim)
+{
+    tiny_scale t = scale_pair(x, y);
+    if (!coth)
+        return {fin(with_corr(scaled(x), corr(t, -1.0 / 3, 1.0), t.k2), nre),
+                fin(with_corr(Y, corr(t, -1.0, 1.0 / 3), t.k2), nim)};
+    sdd X = scaled(x);
+    sdd D = add_positive(sqr(X), sqr(Y));
+    double c = corr(t, 1.0 / 3, 1.0 / 3);
+    // Re 1/z + z/3 = x/|z|^2 (1 + |z|^2/3), Im = -y/|z|^2 (1 - |z|^2/3)
+    return {fin(with_corr(div(X, D), c, t.k2), nre), fin(with_corr(div(Y, D), -c, t.k2), nim)};
+}
+
 // ctanh (coth = false) and ccoth (coth = true) on x, y >= 0:
 //   Re = sinh x cosh x / D, Im = +-sin y cos y / D,
 //   D = sinh^2 x + cos^2 y (tanh), sinh^2 x + sin^2 y (coth).
@@ -571,20 +618,27 @@ parts ctanh_abs(double x, double y, bool coth, signs n)
         return flip(ctanh_special(x, y, coth), n);
     // ccoth's imaginary part is -sin y cos y / D
     bool nim = coth ? !n.im : n.im;
-    if (x < TINY_ARG && y < TINY_ARG && x != 0.0) {
-        // tanh z = z - z^3/3, coth z = 1/z + z/3 (to 2^-120 relative);
-        // y = 0 included: the correction of tanh x = x (1 - x^2/3) has a
-        // sign of its own.
-        tiny_scale t = scale_pair(x, y);
-        if (!coth)
-            return {fin(with_corr(scaled(x), corr(t, -1.0 / 3, 1.0), t.k2), n.re),
-                    fin(with_corr(scaled(y), corr(t, -1.0, 1.0 / 3), t.k2), nim)};
-        sdd X = scaled(x), Y = scaled(y);
-        sdd D = add_positive(sqr(X), sqr(Y));
-        double c = corr(t, 1.0 / 3, 1.0 / 3);
-        return {fin(with_corr(div(X, D), c, t.k2), n.re), fin(with_corr(div(Y, D), c, t.k2), nim)};
-    }
+    if (x < TINY_ARG && y < TINY_ARG && x != 0.0)
+        return ctanh_tiny(x, y, y == 0.0 ? sdd{0.0, 0.0, 0} : scaled(y), coth, n.re, nim);
     pair_sdd sc = sin_cos(y);
+    if (x < NEAR_MULTIPLE_X && x != 0.0 &&
+        ((sc.even.e == 0 && std::fabs(sc.even.h) == 1.0) ||
+         (sc.odd.e == 0 && std::fabs(sc.odd.h) == 1.0))) {
+        // y near a multiple q of pi/2, cos y or sin y = +-1 - ...: with
+        // tanh(w + i pi) = tanh w and tanh(w + i pi/2) = coth w, z is
+        // x + i d, d = y - q pi/2 tiny (the reduction's double-double),
+        // in tanh or coth as q is even or odd; taken for |d| < 2^-50 and
+        // x < 2^-40, where 1 - |cos d| < 2^-100 beside x^2 < 2^-80 is what
+        // the directed modes must see
+        velmar_rem_pio2_t rr = y < SINCOS_SAME_BITS ? velmar_rem_pio2(y) : velmar_rem_pio2_nofma(y);
+        if (std::fabs(rr.h) < NEAR_MULTIPLE) {
+            bool neg = rr.h < 0, odd = rr.q & 1;
+            double dh = std::fabs(rr.h), dl = neg ? -rr.l : rr.l;
+            // ccoth's imaginary part is that of tanh w or coth w as it is
+            bool nw = n.im != (coth != odd);
+            return ctanh_tiny(x, dh, normalise(dh, dl, 0), coth != odd, n.re, nw != neg);
+        }
+    }
     const sdd &p = coth ? sc.odd : sc.even;  // the term of D
     if (x == 0.0) {
         if (coth && y == 0.0)
@@ -623,23 +677,27 @@ parts cexp_val(double x, double y, signs n)
     if (!is_finite(x) || !is_finite(y))
         return flip(cexp_special(x, y), n);
     if (std::fabs(x) < TINY_ARG && y < TINY_ARG && x != 0.0 && y != 0.0) {
-        // e^x cos y = 1 + x - y^2/2, e^x sin y = y (1 + x - y^2/6), the
-        // x^2/2 beside x (2^-31 of it) left out.
+        // e^x cos y = 1 + x + x^2/2 - y^2/2 and e^x sin y = y (1 + x +
+        // x^2/2 - y^2/6), to terms below 2^-89 (x^3/6, x y^2/2); squares
+        // below 2^-1000 left out (no underflow).
         double cr, ci;
+        double xc = std::fabs(x) >= 0x1p-500 ? x : 0.0;
+        double x2 = xc * xc;
         if (y >= 0x1p-500) {
             double y2 = y * y;
-            cr = x - 0.5 * y2;
-            ci = x - y2 * (1.0 / 6);
+            cr = x + 0.5 * (x2 - y2);
+            ci = x + (0.5 * x2 - y2 * (1.0 / 6));
         } else if (std::fabs(x) >= CORR_FLOOR) {
-            cr = ci = x;
+            cr = ci = x + 0.5 * x2;
         } else {  // only the signs: both scaled by 2^1000
             double xs = x * pow2(1000), ys = y * pow2(500);
-            double ys2 = ys < 0x1p-400 ? 0.0 : ys * ys;
+            double yc = ys < 0x1p-400 ? 0.0 : ys;
+            double ys2 = yc * yc;
             cr = std::copysign(CORR_FLOOR, xs - 0.5 * ys2);
             ci = std::copysign(CORR_FLOOR, xs - ys2 * (1.0 / 6));
         }
         auto apply = [](sdd m, double c) {
-            m.l += std::fabs(c) >= CORR_FLOOR ? m.h * c : m.h * std::copysign(CORR_FLOOR, c);
+            m.l += m.h * (std::fabs(c) >= CORR_FLOOR ? c : std::copysign(CORR_FLOOR, c));
             return m;
         };
         return {fin(apply({1.0, 0.0, 0}, cr), n.re), fin(apply(scaled(y), ci), n.im)};
