@@ -456,14 +456,16 @@ inline parts unit_cis(double y)
     return {p.even.h, p.odd.h};
 }
 
-// ccosh on x, y >= 0 (or NaN) where one of them is not finite.
-parts ccosh_special(double x, double y)
+// ccosh (odd = false) or csinh (odd = true) on x, y >= 0 (or NaN) where
+// one of them is not finite.
+parts hyp_special(double x, double y, bool odd)
 {
     if (is_finite(x)) {
-        // y is inf or NaN: NaN + i0 at x = 0, else NaN + iNaN; y - y raises
-        // invalid for y = inf.
+        // y is inf or NaN: at x = 0 the part of the odd function of x is 0
+        // (ccosh: NaN + i0, csinh: 0 + iNaN), else NaN + iNaN; y - y
+        // raises invalid for y = inf.
         double n = y - y;
-        return {n, x == 0.0 ? 0.0 : n};
+        return odd ? parts{x == 0.0 ? x : n, n} : parts{n, x == 0.0 ? 0.0 : n};
     }
     if (is_nan(x))
         return {x + x, y == 0.0 ? y : x + y};
@@ -477,22 +479,8 @@ parts ccosh_special(double x, double y)
     return {x, y - y};  // inf + iNaN; invalid for y = inf
 }
 
-parts csinh_special(double x, double y)
-{
-    if (is_finite(x)) {
-        double n = y - y;
-        return {x == 0.0 ? x : n, n};
-    }
-    if (is_nan(x))
-        return {x + x, y == 0.0 ? y : x + y};
-    if (y == 0.0)
-        return {x, y};
-    if (is_finite(y)) {
-        parts u = unit_cis(y);
-        return {std::copysign(x, u.re), std::copysign(x, u.im)};
-    }
-    return {x, y - y};
-}
+parts ccosh_special(double x, double y) { return hyp_special(x, y, false); }
+parts csinh_special(double x, double y) { return hyp_special(x, y, true); }
 
 // ctanh (coth = false) and ccoth (coth = true).
 parts ctanh_special(double x, double y, bool coth)
