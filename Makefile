@@ -55,7 +55,7 @@ bounds: build
 
 # The machine checks of the error bounds: first the proof tools tried on
 # mistakes they must report (proofs/selftest/run), then those of exp, cosh
-# and sinh (proofs/run, docs/proofs.md: Sollya for the polynomials and
+# and sinh (proofs/run, docs/exp.md: Sollya for the polynomials and
 # tables, Gappa for the rounding errors in each rounding mode, the
 # constants, tables and ranges read from the code as built), then the
 # kernels' proven accuracy bounds recomputed (interval arithmetic over each

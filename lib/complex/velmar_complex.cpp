@@ -121,7 +121,11 @@ inline sdd normalise(double h, double l, int e)
     if (l != 0.0) {
         // scaled down (k > 0) only from |h| >= 2, where an l below 2^-900
         // is floored before it could underflow
-        l = k > 0 && std::fabs(l) < L_FLOOR ? std::copysign(L_FLOOR, l) : l * s;
+        // (the operand is chosen before the product, so that a compiler
+        // that evaluates both arms raises nothing)
+        bool floor = k > 0 && std::fabs(l) < L_FLOOR;
+        double ls = (floor ? 0.0 : l) * s;
+        l = floor ? std::copysign(L_FLOOR, l) : ls;
         if (std::fabs(l) < L_FLOOR)
             l = std::copysign(L_FLOOR, l);
     }
@@ -395,7 +399,8 @@ constexpr double CORR_FLOOR = 0x1p-900;  // 1.1873345328755e-271
 // x (or y) scaled by 2^k, exact; subnormals too.
 inline double scale_up(double t, int k)
 {
-    return k > 1000 ? t * pow2(1000) * pow2(k - 1000) : t * pow2(k);
+    int k1 = k > 1000 ? 1000 : k;
+    return t * pow2(k1) * pow2(k - k1);
 }
 
 struct tiny_scale {
@@ -410,7 +415,10 @@ inline tiny_scale scale_pair(double x, double y)
                          : int((bits_of(m) >> 52) - 1023);
     int k = -em;
     double xs = scale_up(x, k), ys = scale_up(y, k);
-    return {xs < 0x1p-400 ? 0.0 : xs * xs, ys < 0x1p-400 ? 0.0 : ys * ys, 2 * k};
+    // Squares of the parts not below 2^-400 only: the operands are chosen
+    // first, so that no arm a compiler may evaluate ahead can underflow.
+    double xc = xs < 0x1p-400 ? 0.0 : xs, yc = ys < 0x1p-400 ? 0.0 : ys;
+    return {xc * xc, yc * yc, 2 * k};
 }
 
 // m (1 + c 2^-k2), c a correction of at most 8 in magnitude.
@@ -418,7 +426,9 @@ inline sdd with_corr(sdd m, double c, int k2)
 {
     if (c == 0.0)
         return m;
-    double add = k2 <= 900 ? m.h * (c * pow2(-k2)) : m.h * std::copysign(CORR_FLOOR, c);
+    bool near = k2 <= 900;
+    double f = c * pow2(near ? -k2 : 0);
+    double add = m.h * (near ? f : std::copysign(CORR_FLOOR, c));
     m.l += add;
     return m;
 }
@@ -446,14 +456,16 @@ inline parts unit_cis(double y)
     return {p.even.h, p.odd.h};
 }
 
-// ccosh on x, y >= 0 (or NaN) where one of them is not finite.
-parts ccosh_special(double x, double y)
+// ccosh (odd = false) or csinh (odd = true) on x, y >= 0 (or NaN) where
+// one of them is not finite.
+parts hyp_special(double x, double y, bool odd)
 {
     if (is_finite(x)) {
-        // y is inf or NaN: NaN + i0 at x = 0, else NaN + iNaN; y - y raises
-        // invalid for y = inf.
+        // y is inf or NaN: at x = 0 the part of the odd function of x is 0
+        // (ccosh: NaN + i0, csinh: 0 + iNaN), else NaN + iNaN; y - y
+        // raises invalid for y = inf.
         double n = y - y;
-        return {n, x == 0.0 ? 0.0 : n};
+        return odd ? parts{x == 0.0 ? x : n, n} : parts{n, x == 0.0 ? 0.0 : n};
     }
     if (is_nan(x))
         return {x + x, y == 0.0 ? y : x + y};
@@ -467,22 +479,8 @@ parts ccosh_special(double x, double y)
     return {x, y - y};  // inf + iNaN; invalid for y = inf
 }
 
-parts csinh_special(double x, double y)
-{
-    if (is_finite(x)) {
-        double n = y - y;
-        return {x == 0.0 ? x : n, n};
-    }
-    if (is_nan(x))
-        return {x + x, y == 0.0 ? y : x + y};
-    if (y == 0.0)
-        return {x, y};
-    if (is_finite(y)) {
-        parts u = unit_cis(y);
-        return {std::copysign(x, u.re), std::copysign(x, u.im)};
-    }
-    return {x, y - y};
-}
+parts ccosh_special(double x, double y) { return hyp_special(x, y, false); }
+parts csinh_special(double x, double y) { return hyp_special(x, y, true); }
 
 // ctanh (coth = false) and ccoth (coth = true).
 parts ctanh_special(double x, double y, bool coth)
@@ -671,7 +669,8 @@ parts cexp_val(double x, double y, signs n)
         // x^2/2 - y^2/6), to terms below 2^-89 (x^3/6, x y^2/2); squares
         // below 2^-1000 left out (no underflow).
         double cr, ci;
-        double x2 = std::fabs(x) >= 0x1p-500 ? x * x : 0.0;
+        double xc = std::fabs(x) >= 0x1p-500 ? x : 0.0;
+        double x2 = xc * xc;
         if (y >= 0x1p-500) {
             double y2 = y * y;
             cr = x + 0.5 * (x2 - y2);
@@ -680,12 +679,13 @@ parts cexp_val(double x, double y, signs n)
             cr = ci = x + 0.5 * x2;
         } else {  // only the signs: both scaled by 2^1000
             double xs = x * pow2(1000), ys = y * pow2(500);
-            double ys2 = ys < 0x1p-400 ? 0.0 : ys * ys;
+            double yc = ys < 0x1p-400 ? 0.0 : ys;
+            double ys2 = yc * yc;
             cr = std::copysign(CORR_FLOOR, xs - 0.5 * ys2);
             ci = std::copysign(CORR_FLOOR, xs - ys2 * (1.0 / 6));
         }
         auto apply = [](sdd m, double c) {
-            m.l += std::fabs(c) >= CORR_FLOOR ? m.h * c : m.h * std::copysign(CORR_FLOOR, c);
+            m.l += m.h * (std::fabs(c) >= CORR_FLOOR ? c : std::copysign(CORR_FLOOR, c));
             return m;
         };
         return {fin(apply({1.0, 0.0, 0}, cr), n.re), fin(apply(scaled(y), ci), n.im)};

@@ -229,10 +229,13 @@ inline __attribute__((always_inline)) velmar_sincos_t sincos_dd(double x)
     if (ax >= INF_BITS)
         return {x - x, 0.0, x - x, 0.0};
     if (ax < TINY_BITS) {
-        double sl = ax >= CUBE_MIN_BITS      ? -((x * x) * x) * SIXTH
-                    : ax >= SCALED_MIN_BITS ? -x * TINY_SCALE
-                                            : 0.0;
-        double cl = ax >= SQUARE_MIN_BITS ? -0.5 * (x * x) : ax != 0 ? -COS_TINY : 0.0;
+        // The operands are chosen before the products, so that no arm a
+        // compiler may evaluate ahead of its test can underflow.
+        double xq = ax >= CUBE_MIN_BITS ? x : 0.0, xs = ax >= SQUARE_MIN_BITS ? x : 0.0;
+        double xt = ax >= SCALED_MIN_BITS ? x : 0.0;
+        double cube = -((xq * xq) * xq) * SIXTH, scaled = -xt * TINY_SCALE;
+        double sl = ax >= CUBE_MIN_BITS ? cube : ax >= SCALED_MIN_BITS ? scaled : 0.0;
+        double cl = ax >= SQUARE_MIN_BITS ? -0.5 * (xs * xs) : ax != 0 ? -COS_TINY : 0.0;
         return {x, sl, 1.0, cl};
     }
     velmar_rem_pio2_t r = rem_pio2<FMA>(x);
