@@ -35,6 +35,7 @@
 
 #include "internal/velmar_internal.h"
 #include "trig/velmar_dd.h"
+#include "trig/velmar_trig.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -236,6 +237,13 @@ inline double round_sdd(const sdd &a) { return round_scaled(a.h, a.l, a.e); }
 
 // 1/6, 1/2 as double-doubles, and the series coefficients.
 constexpr dd ONE_SIXTH = {0x1.5555555555555p-3, 0x1.5555555555555p-57};  // 1/6
+// 1/3, 1/6, 1/24 and 1/120 rounded to nearest, for the corrections of
+// the tiny paths (written as constants: a quotient in the code would be
+// rounded in the caller's mode by one compiler and folded by another).
+constexpr double THIRD = 0x1.5555555555555p-2;    // 0.33333333333333331
+constexpr double SIXTH = 0x1.5555555555555p-3;    // 0.16666666666666666
+constexpr double C24 = 0x1.5555555555555p-5;      // 0.041666666666666664
+constexpr double C120 = 0x1.1111111111111p-7;     // 0.0083333333333333332
 constexpr double SINH_C5 = 0x1.1111111111111p-7;                         // 1/120
 constexpr double SINH_C7 = 0x1.a01a01a01a01ap-13;                        // 1/5040
 constexpr double SINH_C9 = 0x1.71de3a556c734p-19;                        // 1/362880
@@ -251,7 +259,6 @@ constexpr double SERIES_ARG = 0x1p-4;  // 0.0625: the series of cosh and sinh be
 constexpr double EXP_DD_MAX = 745.0;   // velmar_exp_dd's range (to 746)
 constexpr double EXP_CAP = 1500.0;     // e^1500 2^-1074 > 2^1024: every product overflows
 constexpr double TANH_ONE_ARG = 32.0;  // Re tanh, coth = 1 - d above
-constexpr double SINCOS_SAME_BITS = 0x1p22;  // 4194304
 constexpr double NEAR_ONE = 0x1.ffffffffffff8p-1;  // 1 - 2^-50: 0.99999999999999911
 constexpr double NEAR_MULTIPLE = 0x1p-50;  // 8.881784197001252e-16: y - q pi/2 below it
 constexpr double NEAR_MULTIPLE_X = 0x1p-40;  // 9.094947017729282e-13: and x below it
@@ -270,7 +277,7 @@ inline pair_sdd tiny_pair(double t, double sg)
     int e2 = 2 * T.e;
     double t2 = e2 >= -900 ? T.h * T.h * pow2(e2) : L_FLOOR;
     pair_sdd r;
-    r.odd = {T.h, sg * T.h * (t2 * (1.0 / 6.0)), T.e};
+    r.odd = {T.h, sg * T.h * (t2 * SIXTH), T.e};
     r.even = {1.0, sg * 0.5 * t2, 0};
     return r;
 }
@@ -289,9 +296,9 @@ inline pair_sdd sin_cos(double y)
         return {{0.0, 0.0, 0}, {1.0, 0.0, 0}};
     if (y < TINY_ARG)
         return tiny_pair(y, -1.0);
-    // Below 2^22 both builds of velmar_sincos_dd give the same bits; above,
-    // the one without fma runs on every processor.
-    velmar_sincos_t sc = y < SINCOS_SAME_BITS ? velmar_sincos_dd(y) : velmar_sincos_dd_nofma(y);
+    // Inline, in this file's own build (its products exact by std::fma,
+    // the same bits as the build without fma in every mode).
+    velmar_sincos_t sc = velmar_trig::sincos_dd<FMA>(y);
     if (std::fabs(sc.sh) < NEAR_ONE && std::fabs(sc.ch) < NEAR_ONE)
         return {normalise(sc.sh, sc.sl, 0), normalise(sc.ch, sc.cl, 0)};
     // y within about 2^-26 of a multiple of pi/2: the one near +-1 is
@@ -299,11 +306,11 @@ inline pair_sdd sin_cos(double y)
     // would blur (and with it the directed rounding of a product with an
     // exact factor); both from r = h + l, |r| < 2^-24: sin r = r - r^3/6 +
     // r^5/120, cos r = 1 - r^2/2 + r^4/24 (within 2^-120).
-    velmar_rem_pio2_t rr = y < SINCOS_SAME_BITS ? velmar_rem_pio2(y) : velmar_rem_pio2_nofma(y);
+    velmar_rem_pio2_t rr = velmar_trig::rem_pio2<FMA>(y);
     double h = rr.h, l = rr.l;
     double h2 = h * h;
-    sdd sr = normalise(h, l + h * h2 * (-1.0 / 6 + h2 * (1.0 / 120)), 0);
-    sdd cr = normalise(1.0, h2 * (-0.5 + h2 * (1.0 / 24)) - h * l, 0);
+    sdd sr = normalise(h, l + h * h2 * (-SIXTH + h2 * C120), 0);
+    sdd cr = normalise(1.0, h2 * (-0.5 + h2 * C24) - h * l, 0);
     switch (rr.q & 3) {
     case 0: return {sr, cr};
     case 1: return {cr, negate(sr)};
@@ -468,7 +475,7 @@ parts hyp_special(double x, double y, bool odd)
         return odd ? parts{x == 0.0 ? x : n, n} : parts{n, x == 0.0 ? 0.0 : n};
     }
     if (is_nan(x))
-        return {x + x, y == 0.0 ? y : x + y};
+        return {x + x, y == 0.0 ? 0.0 : x + y};  // y >= 0 here
     // x = inf
     if (y == 0.0)
         return {x, y};
@@ -508,7 +515,7 @@ parts cexp_special(double x, double y)
         return {n, n};
     }
     if (is_nan(x))
-        return {x + x, y == 0.0 ? y : x + y};
+        return {x + x, y == 0.0 ? 0.0 : x + y};  // y >= 0 here
     if (!sign_of(x)) {
         if (y == 0.0)
             return {x, y};
@@ -551,7 +558,7 @@ parts ccosh_abs(double x, double y, signs n)
         tiny_scale t = scale_pair(x, y);
         sdd one = {1.0, 0.0, 0};
         return {fin(with_corr(one, corr(t, 0.5, -0.5), t.k2), n.re),
-                fin(with_corr(mul(scaled(x), scaled(y)), corr(t, 1.0 / 6, -1.0 / 6), t.k2), n.im)};
+                fin(with_corr(mul(scaled(x), scaled(y)), corr(t, SIXTH, -SIXTH), t.k2), n.im)};
     }
     pair_sdd sc = sin_cos(y);
     if (x == 0.0)
@@ -568,8 +575,8 @@ parts csinh_abs(double x, double y, signs n)
         return flip(csinh_special(x, y), n);
     if (x < TINY_ARG && y < TINY_ARG && x != 0.0 && y != 0.0) {
         tiny_scale t = scale_pair(x, y);
-        return {fin(with_corr(scaled(x), corr(t, 1.0 / 6, -0.5), t.k2), n.re),
-                fin(with_corr(scaled(y), corr(t, 0.5, -1.0 / 6), t.k2), n.im)};
+        return {fin(with_corr(scaled(x), corr(t, SIXTH, -0.5), t.k2), n.re),
+                fin(with_corr(scaled(y), corr(t, 0.5, -SIXTH), t.k2), n.im)};
     }
     pair_sdd sc = sin_cos(y);
     if (x == 0.0)
@@ -588,11 +595,11 @@ parts ctanh_tiny(double x, double y, sdd Y, bool coth, bool nre, bool nim)
 {
     tiny_scale t = scale_pair(x, y);
     if (!coth)
-        return {fin(with_corr(scaled(x), corr(t, -1.0 / 3, 1.0), t.k2), nre),
-                fin(with_corr(Y, corr(t, -1.0, 1.0 / 3), t.k2), nim)};
+        return {fin(with_corr(scaled(x), corr(t, -THIRD, 1.0), t.k2), nre),
+                fin(with_corr(Y, corr(t, -1.0, THIRD), t.k2), nim)};
     sdd X = scaled(x);
     sdd D = add_positive(sqr(X), sqr(Y));
-    double c = corr(t, 1.0 / 3, 1.0 / 3);
+    double c = corr(t, THIRD, THIRD);
     // Re 1/z + z/3 = x/|z|^2 (1 + |z|^2/3), Im = -y/|z|^2 (1 - |z|^2/3)
     return {fin(with_corr(div(X, D), c, t.k2), nre), fin(with_corr(div(Y, D), -c, t.k2), nim)};
 }
@@ -618,7 +625,7 @@ parts ctanh_abs(double x, double y, bool coth, signs n)
         // in tanh or coth as q is even or odd; taken for |d| < 2^-50 and
         // x < 2^-40, where 1 - |cos d| < 2^-100 beside x^2 < 2^-80 is what
         // the directed modes must see
-        velmar_rem_pio2_t rr = y < SINCOS_SAME_BITS ? velmar_rem_pio2(y) : velmar_rem_pio2_nofma(y);
+        velmar_rem_pio2_t rr = velmar_trig::rem_pio2<FMA>(y);
         if (std::fabs(rr.h) < NEAR_MULTIPLE) {
             bool neg = rr.h < 0, odd = rr.q & 1;
             double dh = std::fabs(rr.h), dl = neg ? -rr.l : rr.l;
@@ -674,7 +681,7 @@ parts cexp_val(double x, double y, signs n)
         if (y >= 0x1p-500) {
             double y2 = y * y;
             cr = x + 0.5 * (x2 - y2);
-            ci = x + (0.5 * x2 - y2 * (1.0 / 6));
+            ci = x + (0.5 * x2 - y2 * SIXTH);
         } else if (std::fabs(x) >= CORR_FLOOR) {
             cr = ci = x + 0.5 * x2;
         } else {  // only the signs: both scaled by 2^1000
@@ -682,7 +689,7 @@ parts cexp_val(double x, double y, signs n)
             double yc = ys < 0x1p-400 ? 0.0 : ys;
             double ys2 = yc * yc;
             cr = std::copysign(CORR_FLOOR, xs - 0.5 * ys2);
-            ci = std::copysign(CORR_FLOOR, xs - ys2 * (1.0 / 6));
+            ci = std::copysign(CORR_FLOOR, xs - ys2 * SIXTH);
         }
         auto apply = [](sdd m, double c) {
             m.l += m.h * (std::fabs(c) >= CORR_FLOOR ? c : std::copysign(CORR_FLOOR, c));
