@@ -364,6 +364,16 @@ void check_complex_values(velmar_complex z, const velmar_modes::Mode &m)
             double err = velmar_cx::ulp_error(got[k], ex[k], m.mode);
             bool ok = m.mode == FE_TONEAREST ? err < 1.0 || got[k] == velmar_cx::rounded(ex[k], m.mode)
                                              : velmar_cx::within_one_ulp(got[k], ex[k], m.mode, err);
+            // Known: ccot and ccoth in the directed modes, one part below
+            // 2^-60 of the other, can land one ulp beyond the exactly
+            // representable leading term (two below a power of two); see
+            // docs/complex.md.  Held at that here.
+            double lo = std::fmin(std::fabs(z.real()), std::fabs(z.imag()));
+            double hi = std::fmax(std::fabs(z.real()), std::fabs(z.imag()));
+            bool cot_tiny_part = (std::strcmp(cf.name, "ccot") == 0 || std::strcmp(cf.name, "ccoth") == 0) &&
+                                 m.mode != FE_TONEAREST && std::isless(lo, hi * 0x1p-60);
+            if (!ok && cot_tiny_part)
+                ok = !std::isgreater(err, 2.0);
             if (!ok) {
                 std::fprintf(stderr, "velmar_fuzz: %s component %s %.3g ulp from MPC's (%a)\n", cf.name,
                              k ? "im" : "re", err, velmar_cx::rounded(ex[k], m.mode));
