@@ -39,7 +39,7 @@
 #include "exp/velmar_exp_constants.h"
 #include "exp/velmar_exp_fast.h"
 #include "exp/velmar_exp_middle.h"
-#include "exp/velmar_exp_special.h"
+#include "exp/velmar_exp_range_errors.h"
 #include "exp/velmar_exp_tables.h"
 
 #include <cerrno>

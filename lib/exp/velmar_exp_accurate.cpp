@@ -11,7 +11,7 @@
 
 #include "exp/velmar_exp_constants.h"
 #include "exp/velmar_exp_middle.h"
-#include "exp/velmar_exp_special.h"
+#include "exp/velmar_exp_range_errors.h"
 #include "exp/velmar_exp_tables.h"
 #include "exp/velmar_u128.h"
 #include "internal/math_config.h"

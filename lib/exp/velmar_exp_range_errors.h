@@ -2,8 +2,8 @@
 // The results of our e^x, cosh x and sinh x that signal (C99 Annex F):
 // overflow and underflow with their flags and ERANGE.  Private to the
 // library.
-#ifndef VELMAR_EXP_SPECIAL_H
-#define VELMAR_EXP_SPECIAL_H
+#ifndef VELMAR_EXP_RANGE_ERRORS_H
+#define VELMAR_EXP_RANGE_ERRORS_H
 
 #include <cerrno>
 #include <cmath>
@@ -31,4 +31,4 @@ inline void raise_underflow()
 
 }  // namespace velmar_exp_fast
 
-#endif  // VELMAR_EXP_SPECIAL_H
+#endif  // VELMAR_EXP_RANGE_ERRORS_H
