@@ -33,6 +33,7 @@
 
 #include <velmar/velmar_complex.h>
 
+#include "internal/math_config.h"
 #include "internal/velmar_internal.h"
 #include "trig/velmar_dd.h"
 #include "trig/velmar_trig.h"
@@ -42,7 +43,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -50,29 +50,10 @@ using velmar_dd::dd;
 
 constexpr bool FMA = true;  // std::fma: exact products in every build
 
-inline std::uint64_t bits_of(double x)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
 
-inline double of_bits(std::uint64_t u)
-{
-    double x;
-    std::memcpy(&x, &u, sizeof x);
-    return x;
-}
-
-constexpr std::uint64_t ABS_MASK = 0x7fffffffffffffff;
-constexpr std::uint64_t INF_BITS = 0x7ff0000000000000;
-
-inline bool is_finite(double x) { return (bits_of(x) & ABS_MASK) < INF_BITS; }
-inline bool is_nan(double x) { return (bits_of(x) & ABS_MASK) > INF_BITS; }
+inline bool is_finite(double x) { return abs_bits(x) < INF_BITS; }
+inline bool is_nan(double x) { return abs_bits(x) > INF_BITS; }
 inline bool sign_of(double x) { return bits_of(x) >> 63; }
-
-// 2^k for -1022 <= k <= 1023, exact.
-inline double pow2(int k) { return of_bits(std::uint64_t(k + 1023) << 52); }
 
 // A value (h + l) 2^e.  After normalisation 1 <= |h| < 2 (or h = 0), and
 // |l| is 0 or at least 2^-900 |h| (a smaller l is replaced by +-2^-900 |h|:
@@ -113,7 +94,7 @@ inline void canonical(double &h, double &l)
 inline sdd normalise(double h, double l, int e)
 {
     canonical(h, l);
-    std::uint64_t u = bits_of(h) & ABS_MASK;
+    std::uint64_t u = abs_bits(h);
     if (u == 0)
         return {h, 0.0, 0};
     int k = int(u >> 52) - 1023;

@@ -13,18 +13,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace velmar_exp_fast {
-
-// 2^e for -1022 <= e <= 1023, from its bits.
-inline double pow2(int e)
-{
-    std::uint64_t u = static_cast<std::uint64_t>(e + 1023) << 52;
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
 
 // z * 2^e, exact while the product is a normal number (z has at most 53
 // bits); e may reach 1024.

@@ -75,6 +75,18 @@ constexpr std::uint64_t bits_of(double x)
     return __builtin_bit_cast(std::uint64_t, x);
 }
 
+// The double whose bits are u.
+constexpr double of_bits(std::uint64_t u)
+{
+    return __builtin_bit_cast(double, u);
+}
+
+// 2^e for -1022 <= e <= 1023, from its bits.
+constexpr double pow2(int e)
+{
+    return of_bits(static_cast<std::uint64_t>(e + 1023) << 52);
+}
+
 // The bits of +inf, above which lie those of the NaNs.
 static constexpr std::uint64_t INF_BITS = bits_of(std::numeric_limits<double>::infinity());
 

@@ -7,20 +7,10 @@
 #include "internal/velmar_dispatch.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace velmar_trig {
 
 namespace {
-
-// 2^e for -1022 <= e <= 1023.
-inline double pow2(int e)
-{
-    std::uint64_t u = static_cast<std::uint64_t>(e + 1023) << 52;
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
 
 // Bits pos .. pos + 63 of the 352-bit integer p (11 words, least
 // significant first), 0 <= pos <= 288.
@@ -47,8 +37,7 @@ inline std::uint64_t bits64(const std::uint32_t *p, int pos)
 // <= 2^-115 |f| + 2^-192.
 int large_fraction(double x, double &fh, double &fl)
 {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
+    std::uint64_t bits = bits_of(x);
     int E = static_cast<int>((bits >> 52) & 0x7ff) - 1075;
     std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
     int w0 = (E + 62) >> 5;
