@@ -15,6 +15,7 @@
 #include "complex_oracle.h"
 #include "double_bits.h"
 #include "rounding_modes.h"
+#include "trapped.h"
 #include <velmar/velmar_complex.h>
 
 #include <gtest/gtest.h>
@@ -27,8 +28,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -418,27 +417,7 @@ TEST(Traps, OrdinaryArgumentsRunToTheEnd)
             }
         return out;
     };
-    const std::vector<double> want = results();
-    int traps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-    if (feenableexcept(traps) == -1)
-        GTEST_SKIP() << "this target cannot trap floating-point exceptions";
-    fedisableexcept(traps);
-    pid_t pid = fork();
-    ASSERT_NE(pid, -1);
-    if (pid == 0) {
-        feenableexcept(traps);
-        const std::vector<double> got = results();
-        for (std::size_t i = 0; i < got.size(); ++i)
-            if (!velmar_bits::same(got[i], want[i]))
-                _exit(1);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    if (WIFSIGNALED(status))
-        FAIL() << "a function trapped: signal " << WTERMSIG(status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "trapped results differ from untrapped ones";
+    expect_same_bits_trapped(results, "a function");
 }
 
 }  // namespace

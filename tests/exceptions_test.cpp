@@ -12,6 +12,7 @@
 
 #include "double_bits.h"
 #include "rounding_modes.h"
+#include "trapped.h"
 #include <velmar/velmar_complex.h>
 #include <velmar/velmar_subrl.h>
 
@@ -25,8 +26,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -327,28 +326,7 @@ std::vector<double> results(const Ordinary &a)
 TEST(Traps, OrdinaryArgumentsRunToTheEnd)
 {
     const Ordinary args;
-    const std::vector<double> want = results(args);
-    int traps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-    if (feenableexcept(traps) == -1)
-        GTEST_SKIP() << "this target cannot trap floating-point exceptions";
-    fedisableexcept(traps);
-
-    pid_t pid = fork();
-    ASSERT_NE(pid, -1);
-    if (pid == 0) {
-        feenableexcept(traps);
-        const std::vector<double> got = results(args);
-        for (std::size_t i = 0; i < got.size(); ++i)
-            if (!velmar_bits::same(got[i], want[i]))
-                _exit(1);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    if (WIFSIGNALED(status))
-        FAIL() << "a kernel trapped: signal " << WTERMSIG(status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "trapped results differ from untrapped ones";
+    expect_same_bits_trapped([&] { return results(args); }, "a kernel");
 }
 
 }  // namespace

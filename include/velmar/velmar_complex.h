@@ -34,7 +34,7 @@
 
 #ifdef __cplusplus
 /* The result is a std::complex<double> in C++: two doubles, real part
- * first, returned as a double _Complex is (tests/complex_c_abi_test.c holds
+ * first, returned as a double _Complex is (tests/c_abi_test.c holds
  * it on every target built), which Clang cannot know. */
 #if defined(__clang__)
 #pragma clang diagnostic push
